@@ -1,5 +1,7 @@
 #include "cli/CloneCli.h"
 
+#include <cstdio>
+
 #include "app/Dialogs.h"
 #include "app/Fatal.h"
 #include "data/MemoryMap.h"
@@ -23,6 +25,16 @@ int OpenForCli(const std::string& path, EepromImage& image) {
   UseProgramResources();
   StderrDialogs dialogs;
   return LoadCloneFile(path, mem::kImageSize, image, &dialogs);
+}
+
+int LoadTemplateForCli(EepromImage& tmpl) {
+  UseProgramResources();
+  StderrDialogs dialogs;
+  if (int code = LoadTemplateImage(InitialFilePath(ProgramFolder(), 0), tmpl, &dialogs)) {
+    std::fprintf(stderr, "twk208-cli: the model's initial file cannot be used (code %d)\n", code);
+    return kCloneFileExitBase + code;
+  }
+  return 0;
 }
 
 }  // namespace twk::cli
