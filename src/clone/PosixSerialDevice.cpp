@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -48,6 +49,19 @@ class PosixSerialDevice : public SerialDevice {
       return false;
     }
     if (!isatty(fd_)) return Fail(path + " is not a serial port");
+    // Another program's transfer on this port: TIOCEXCL alone does not stop
+    // root (CAP_SYS_ADMIN opens an exclusive tty anyway), so every user of
+    // the port also takes an advisory lock, released when the port closes.
+    // Taken before TIOCEXCL so that a refused open never clears the other
+    // program's exclusive mode on its way out.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        errno = 0;
+        return Fail(path + " is in use by another program (another transfer may be running). "
+                           "Wait until it has finished, or close the program that holds the port.");
+      }
+      return Fail("Cannot lock " + path);
+    }
     // Exclusive use; released again before every close.
     if (ioctl(fd_, TIOCEXCL) != 0) return Fail("Cannot get exclusive access to " + path);
     exclusive_ = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "SimProcess.h"
+#include "clone/SerialDevice.h"
 #include "common/TestSupport.h"
 #include "data/EepromImage.h"
 #include "file/CloneOpen.h"
@@ -95,6 +96,35 @@ TEST(CliClone, ExitStatusesOfFailures) {
   EXPECT_EQ(port.status, 2);
   EXPECT_NE(port.err.find("could not be opened"), std::string::npos) << port.err;
   EXPECT_EQ(RunCli(dir, "info --port 0").status, 64);  // usage
+}
+
+// A port that another program holds (here: this test, which takes the same
+// lock as every user of the port) is refused at once with code 2 and says
+// why, also for root, whom the tty's exclusive mode does not stop. The
+// holder's line is left alone: after the holder closes, the port works.
+TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
+  ASSERT_EQ(geteuid(), 0u) << "this test is about root, as CI runs it";
+  test::TempDir dir;
+  test::SimProcess sim({});
+  ASSERT_TRUE(sim.Ok());
+  const std::string port = " --port '" + sim.Path() + "'";
+  {
+    std::unique_ptr<SerialDevice> holder = MakePosixSerialDevice();
+    ASSERT_TRUE(holder->Open(sim.Path(), LineSettings{})) << holder->ErrorText();
+    const auto file = dir / "never.cln";
+    for (const std::string& cmd : {std::string("info"), "read --out " + test::Quoted(file)}) {
+      CliRun r = RunCli(dir, cmd + port);
+      EXPECT_EQ(r.status, 2) << cmd << ": " << r.err;
+      EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    // A second device in this process is refused the same way.
+    std::unique_ptr<SerialDevice> second = MakePosixSerialDevice();
+    EXPECT_FALSE(second->Open(sim.Path(), LineSettings{}));
+    EXPECT_TRUE(holder->IsOpen());
+  }
+  CliRun after = RunCli(dir, "info" + port);
+  EXPECT_EQ(after.status, 0) << after.err;
 }
 
 }  // namespace
