@@ -13,6 +13,7 @@
 #include "clone/cmcCloneEngine.h"
 #include "clone/cmcTask.h"
 #include "data/Labels.h"
+#include "data/MarineAdvice.h"
 #include "data/Normalize.h"
 #include "data/Validation.h"
 #include "file/CloneOpen.h"
@@ -495,6 +496,16 @@ void MainFrame::RefreshWarnings(int* errors, int* warnings) {
   ++warningRefreshes_;
   if (!HasTree()) return;
   RunWarningCheck(WarningTree(), errors, warnings, this);
+  // Advice is a note, never a mark: shown when it changes, taken away when
+  // it is gone and the status line still shows it.
+  const std::string note = AdviceStatusNote(MarineAdvice(current_));
+  if (note == adviceNote_) return;
+  const bool showing = !adviceNote_.empty() && message_.text == adviceNote_;
+  adviceNote_ = note;
+  if (!note.empty())
+    Status(note);
+  else if (showing)
+    Status("");
 }
 
 void MainFrame::OpenSheet(const std::string&) {}

@@ -159,7 +159,10 @@ class MainFrame : public DocumentHooks {
   // Closing: the task stops, the sheet and tree go, the window is forgotten.
   void Close();
   // The warnings in the tree; both counts start at 0. No tree yet: nothing.
+  // Then the advice of the marine rules: a status-line note when it changes.
   void RefreshWarnings(int* errors, int* warnings);
+  // The advice note last shown (empty: no advice).
+  const std::string& AdviceNote() const { return adviceNote_; }
   // Sheets (the sheet engine plugs in here): open / close / is one open.
   virtual void OpenSheet(const std::string& key);
   virtual void CloseCurrentSheet();
@@ -254,6 +257,7 @@ class MainFrame : public DocumentHooks {
   bool fontsChanged_ = false;
   std::vector<SheetHistoryEntry> history_;
   std::string makerPanelText_;
+  std::string adviceNote_;
 
   EepromImage current_;
   EepromImage template_;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "data/ItemRecord.h"
 #include "data/LabelHandler.h"
 #include "data/Labels.h"
-#include "data/MemoryMap.h"
+#include "data/MarineAdvice.h"
 #include "data/SheetCsv.h"
 #include "data/Validation.h"
 #include "file/Csv.h"
@@ -16,20 +15,6 @@ namespace twk {
 namespace {
 
 constexpr std::size_t kMaxRowsListed = 12;
-
-std::string DigitsOfPacked(const std::uint8_t* id) {
-  std::string s;
-  for (int i = 0; i < 5; ++i) {
-    s += static_cast<char>('0' + id[i] / 10 % 10);
-    s += static_cast<char>('0' + id[i] % 10);
-  }
-  return s.substr(0, 9);
-}
-
-std::string FormText(MmsiForm form) {
-  return form == MmsiForm::CoastStation ? "the form of a coast station (leading 00)"
-                                        : "the form of a group call (leading 0)";
-}
 
 // The first-column texts of the rows holding a cell with `mark`.
 std::vector<std::string> MarkedRows(Sheet& sheet, HeadlessHooks& hooks, std::uint8_t mark) {
@@ -48,11 +33,6 @@ std::vector<std::string> MarkedRows(Sheet& sheet, HeadlessHooks& hooks, std::uin
     }
   }
   return rows;
-}
-
-std::string TitleOf(const std::string& key) {
-  std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(key);
-  return SheetTitle(*h->sheet);
 }
 
 }  // namespace
@@ -74,12 +54,6 @@ std::string ValidationLine::Text() const {
   if (!rows.empty()) s += ": " + RowList(rows);
   if (!warningRows.empty()) s += " (warning: " + RowList(warningRows) + ")";
   return s;
-}
-
-MmsiForm MmsiFormOf(const std::string& digits) {
-  if (digits.rfind("00", 0) == 0) return MmsiForm::CoastStation;
-  if (digits.rfind("0", 0) == 0) return MmsiForm::GroupCall;
-  return MmsiForm::Individual;
 }
 
 ValidationReport ValidateImage(const EepromImage& original) {
@@ -104,29 +78,9 @@ ValidationReport ValidateImage(const EepromImage& original) {
     report.failures.push_back(std::move(line));
   }
 
-  // Advice: directory entries and the own ID that look like group or coast
-  // station MMSIs.
-  std::string dscTitle;
-  ItemRecord rec(&image);
-  for (int i = 0; i < mem::kDscIdCount; ++i) {
-    rec.Load(RecordKind::DscId, i);
-    if (!rec.IsLoaded() || !rec.valid) continue;
-    const std::string digits = DigitsOfPacked(rec.id.data());
-    const MmsiForm form = MmsiFormOf(digits);
-    if (form == MmsiForm::Individual) continue;
-    if (dscTitle.empty()) dscTitle = TitleOf("GI_Sheet_DscIndId");
-    report.advice.push_back("ADVICE: " + Latin1ToUtf8(dscTitle) + ": row " + std::to_string(i + 1) +
-                            ": " + digits + " has " + FormText(form));
-  }
-  std::uint8_t self[5];
-  image.ReadBlock(mem::kSelfId, self, 5);
-  if (IsValidPackedId(self)) {
-    const std::string digits = DigitsOfPacked(self);
-    const MmsiForm form = MmsiFormOf(digits);
-    if (form != MmsiForm::Individual)
-      report.advice.push_back("ADVICE: " + Latin1ToUtf8(TitleOf("GI_Sheet_SelfId")) + ": own MMSI " +
-                              digits + " has " + FormText(form));
-  }
+  // Advice by the marine rules, after the check list's lines: it never
+  // counts as an error or a warning.
+  report.advice = MarineAdviceLines(image);
   return report;
 }
 

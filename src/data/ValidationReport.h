@@ -1,9 +1,9 @@
 // The check list as a report for the command line: one line per failing
 // check with the title of its sheet and ERROR or WARNING, the rows that
-// carry the mark, and advice (never an error) on MMSIs that have the form of
-// a group call or a coast station. The errors counted are the ones the
-// editor's tree would count, so a file the editor refuses to clone is the
-// file the command line refuses too.
+// carry the mark, then the advice of the marine rules (data/MarineAdvice.h),
+// which is never an error. The errors counted are the ones the editor's tree
+// would count, so a file the editor refuses to clone is the file the command
+// line refuses too.
 #pragma once
 
 #include <string>
@@ -27,7 +27,7 @@ struct ValidationLine {
 
 struct ValidationReport {
   std::vector<ValidationLine> failures;  // in check list order
-  std::vector<std::string> advice;       // "ADVICE: ..."
+  std::vector<std::string> advice;       // "ADVICE: ..." lines, then an "INFO: ..." line
   int errors = 0;
   int warnings = 0;
   bool HasErrors() const { return errors > 0; }
@@ -38,10 +38,5 @@ struct ValidationReport {
 // navigation tree does not show for this image (a plan switched off) are
 // left out, as the editor's tree leaves them out.
 ValidationReport ValidateImage(const EepromImage& image);
-
-// The form of an MMSI (9 digits): a leading "00" is a coast station, a
-// leading "0" a group call.
-enum class MmsiForm { Individual, GroupCall, CoastStation };
-MmsiForm MmsiFormOf(const std::string& digits);
 
 }  // namespace twk

@@ -7,6 +7,7 @@
 #include "clone/cmcCloneControl.h"
 #include "data/Codecs.h"
 #include "data/LabelHandler.h"
+#include "data/MarineAdvice.h"
 #include "data/SheetCsv.h"
 #include "sheet/ColumnWidths.h"
 
@@ -37,6 +38,7 @@ std::vector<KeyUse> AllRequiredKeys() {
   add(codec::CodecKeys());
   add(ColumnWidthKeys());
   add(LabelHandlerKeys());
+  add(MarineAdviceKeys());
   add(SheetCsvKeys());
   // Each module appends its list here: add(ModuleKeys());
   return keys;

@@ -1,5 +1,6 @@
 // The check list as report lines: which checks fail, with their sheet's
-// title, severity and rows; checks of sheets the tree hides; MMSI advice.
+// title, severity and rows; checks of sheets the tree hides; the marine
+// advice after them.
 #include <gtest/gtest.h>
 
 #include "data/DataTestSupport.h"
@@ -90,27 +91,28 @@ TEST_F(ValidationReportTest, DuplicateIdIsAWarningAndABlankNameAnError) {
   EXPECT_TRUE(r.HasErrors());
 }
 
-TEST_F(ValidationReportTest, GroupAndCoastStationFormsAreAdviceOnly) {
-  SetDsc(0, "012345678", "GROUP");
+TEST_F(ValidationReportTest, MarineAdviceFollowsTheChecksAndCountsAsNothing) {
+  // Groups and coast stations are ordinary directory entries; an AIS-SART
+  // in the directory is advice only.
+  SetDsc(0, "021123456", "GROUP");
   SetDsc(4, "002111234", "COAST");
-  SetDsc(5, "211234567", "SHIP");
+  SetDsc(5, "970123456", "SART");
   ValidationReport r = ValidateImage(image);
   EXPECT_FALSE(r.HasErrors());
-  ASSERT_EQ(r.advice.size(), 2u);
-  EXPECT_NE(r.advice[0].find("row 1: 012345678 has the form of a group call"), std::string::npos) << r.advice[0];
-  EXPECT_NE(r.advice[1].find("row 5: 002111234 has the form of a coast station"), std::string::npos) << r.advice[1];
-  // A self ID of that form is advice too, besides the error of its check.
-  SetSelfId("001234567");
+  EXPECT_EQ(r.warnings, 0);
+  ASSERT_EQ(r.advice.size(), 1u);
+  EXPECT_EQ(r.advice[0].rfind("ADVICE: DSC directory - individual MMSI: row 6: 970123456 is an AIS-SART", 0), 0u)
+      << r.advice[0];
+  // An own MMSI of coast station form is advice besides the error of its
+  // check, which still decides alone.
+  SetSelfId("002114567");
   r = ValidateImage(image);
-  ASSERT_EQ(r.advice.size(), 3u);
-  EXPECT_NE(r.advice[2].find("own MMSI 001234567 has the form of a coast station"), std::string::npos);
   EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: Own MMSI and ATIS: row Own MMSI (DSC self ID)"});
-}
-
-TEST(MmsiForm, LeadingZeros) {
-  EXPECT_EQ(MmsiFormOf("211234567"), MmsiForm::Individual);
-  EXPECT_EQ(MmsiFormOf("021123456"), MmsiForm::GroupCall);
-  EXPECT_EQ(MmsiFormOf("002111234"), MmsiForm::CoastStation);
+  EXPECT_EQ(r.errors, 1);
+  ASSERT_EQ(r.advice.size(), 3u);
+  EXPECT_NE(r.advice[1].find("own MMSI 002114567 is a coast station identity"), std::string::npos) << r.advice[1];
+  EXPECT_EQ(r.advice[2].rfind("INFO: Own MMSI and ATIS: own MMSI 002114567: MID 211 is allocated to Germany", 0), 0u)
+      << r.advice[2];
 }
 
 }  // namespace

@@ -441,6 +441,33 @@ class EditorWindowTest : public QObject {
     QCOMPARE(warnings, expectWarnings);
   }
 
+  void adviceIsANoteOnTheStatusLineNeverAMark() {
+    Editor e;
+    QVERIFY(e.OpenByTree("Own MMSI and ATIS", "GI_Sheet_SelfId"));
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    e.frame->Sheets()->Grid()->setFocus();
+    // The own MMSI, typed as a user types it into the focused cell.
+    const auto type = [](const QString& digits) {
+      QTest::keyClicks(QApplication::focusWidget(), digits.left(1));  // opens the cell's editor
+      QTest::keyClicks(QApplication::focusWidget(), digits.mid(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    type("970123456");
+    const std::string note = "Advice: Own MMSI and ATIS: own MMSI 970123456 is an AIS-SART identity (970)";
+    QVERIFY(QTest::qWaitFor([&] { return e.frame->StatusLine().text.rfind(note, 0) == 0; }, 3000));
+    QCOMPARE(e.frame->AdviceNote(), e.frame->StatusLine().text);
+    int errors = -1, warnings = -1;
+    e.frame->RefreshWarnings(&errors, &warnings);
+    QCOMPARE(errors, 0);
+    QCOMPARE(warnings, 0);
+    QCOMPARE(e.frame->Tree()->OverlayOf(e.Node("DSC")), kOverlayNone);
+    // A ship station's MMSI: the advice is gone, and so is the note.
+    type("366123456");
+    QVERIFY(QTest::qWaitFor([&] { return e.frame->AdviceNote().empty(); }, 3000));
+    QCOMPARE(e.frame->StatusLine().text, std::string());
+  }
+
   void saveAndOpenThroughTheMenu() {
     Editor e;
     QTemporaryDir dir;
