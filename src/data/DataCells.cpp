@@ -90,7 +90,7 @@ bool ComputeWithoutBehaviour(int label) {
   if (label >= CL_Check_UserCh && label <= CL_Check_Dsc_Cate) return true;
   if (label >= CL_Debug_Mtx_AbsCtrl && label <= CL_Debug_Mtx_Podn) return true;
   if (label >= CL_Deb_Index && label <= CL_Deb_RxFrqNo) return true;
-  if (label >= CL_INT_ChNo && label <= CL_CANADA_ChComment) return true;
+  if (label >= CL_INT_ChNo && label <= CL_CANADA_ChComment) return !IsChannelDesignatorLabel(label);
   if (label >= CL_ComAtis_AtisId && label <= CL_ComAtis_TxnoAtis) return true;
   // The DSC call groups: only the channel-call and routine-power items of
   // each group (all ships, individual, group) are stored by this model.
@@ -166,6 +166,8 @@ void WriteDisplay(EepromImage& image, const DisplayCell& cell, int value) {
 const char* DisplayList(const DisplayCell& cell, int modelIndex) {
   return modelIndex == 0 ? cell.listU : cell.listE;
 }
+
+bool IsChannelDesignatorLabel(int label) { return label == CL_USA_ChNo || label == CL_CANADA_ChNo; }
 
 bool LabelWithoutBehaviour(int label) {
   static const std::vector<bool> table = [] {

@@ -61,6 +61,12 @@ const char* DisplayList(const DisplayCell& cell, int modelIndex);
 // Labels the handler does nothing for (no text, no change).
 bool LabelWithoutBehaviour(int label);
 
+// The read-only cells of the USA and CANADA sheets that show a slot's
+// four-digit channel designator (data/MarineRules.h). Like the slot's own
+// number they name the row: shown for slots not in use too, and never taken
+// from a CSV import.
+bool IsChannelDesignatorLabel(int label);
+
 // Every selection list key the data cells use (plan, weather, settings and
 // display cells), each once: for the resource check.
 std::vector<std::string> DataCellListKeys();

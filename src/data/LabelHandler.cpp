@@ -11,6 +11,7 @@
 #include "data/DocumentHooks.h"
 #include "data/ItemRecord.h"
 #include "data/Labels.h"
+#include "data/MarineRules.h"
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/RowOperation.h"
@@ -141,6 +142,13 @@ const char* PlanFlagList(int label) {
 
 // The channel number: a plain text that no key changes (the column is the
 // row header, so it keeps its header colours).
+// The slot's four-digit designator (1022 beside 22A); empty where the slot
+// has none.
+void PlanDesignator(Call& c) {
+  c.key = 0;
+  c.ctx.outputText = marine::FourDigitDesignator(c.index);
+}
+
 void PlanNumber(Call& c) {
   c.key = 0;
   char buf[32];
@@ -583,6 +591,8 @@ void PerLabel(Call& c) {
       PopupItemState(c);
       break;
     case CL_ChList_No: PlanNumber(c); break;
+    case CL_USA_ChNo:
+    case CL_CANADA_ChNo: PlanDesignator(c); break;
     case CL_ChList_Atr: PlanAttribute(c); break;
     case CL_ChList_Tag: case CL_ChList_TxInh: case CL_ChList_Poc: case CL_ChList_Simp:
       PlanFlag(c);
@@ -666,7 +676,7 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
       }
     } else if (IsPlanCategory(category) && c.rec.IsLoaded()) {
       if ((c.rec.flags & ItemRecord::kFlagNotInUse) && c.label != CL_ChList_No &&
-          c.label != CL_ChList_Atr && c.key < 128) {
+          c.label != CL_ChList_Atr && !IsChannelDesignatorLabel(c.label) && c.key < 128) {
         MakeReadOnly(c);
         ctx.outputText = "---";
         skip = true;

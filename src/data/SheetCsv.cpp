@@ -10,6 +10,7 @@
 
 #include "data/ChannelSheet.h"
 #include "data/Codecs.h"
+#include "data/DataCells.h"
 #include "data/ItemRecord.h"
 #include "data/LabelHandler.h"
 #include "data/Labels.h"
@@ -440,9 +441,14 @@ class Importer {
 
   Given GivenAt(const CsvRow& row, int c) const;
   void Refuse(int line, int col, const std::string& raw, const std::string& reason) {
-    result_.refused.push_back({line, col + 1, raw, reason});
+    result_.refused.push_back({line, CsvColumnOf(col) + 1, raw, reason});
   }
+  std::vector<std::string> HeaderTexts(int r, const std::vector<int>& leaveOut);
   bool CheckHeader(const CsvParseResult& csv, int headerRows);
+  // A CSV written before the sheet had its read-only designator column
+  // lacks it: its columns are those of the sheet without the left-out ones.
+  CsvRow Shape(const CsvRow& row, int r);
+  int CsvColumnOf(int sheetColumn) const;
   void ApplyRow(int r, const CsvRow& row, int line);
   void ApplyCell(int c, int r, const Given& g, int line);
   void PlanRow(int r, const CsvRow& row, int line, int& attrCol);
@@ -455,6 +461,7 @@ class Importer {
   std::string readOnlyText_;
   std::vector<PendingMarks> pending_;
   std::vector<std::string> original_;  // the texts of the current row before its edits
+  std::vector<int> leftOut_;           // sheet columns the CSV does not have, ascending
 };
 
 Importer::Given Importer::GivenAt(const CsvRow& row, int c) const {
@@ -470,11 +477,23 @@ Importer::Given Importer::GivenAt(const CsvRow& row, int c) const {
   return g;
 }
 
+std::vector<std::string> Importer::HeaderTexts(int r, const std::vector<int>& leaveOut) {
+  std::vector<std::string> texts;
+  for (int c = 0; c < sheet_.ColCount(); ++c)
+    if (std::find(leaveOut.begin(), leaveOut.end(), c) == leaveOut.end())
+      texts.push_back(ShownText(sheet_, hooks_, c, r));
+  while (!texts.empty() && texts.back().empty()) texts.pop_back();
+  return texts;
+}
+
 bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
+  // The designator columns, which an older export does not have.
+  std::vector<int> designators;
+  if (headerRows < sheet_.RowCount())
+    for (int c = 0; c < sheet_.ColCount(); ++c)
+      if (IsChannelDesignatorLabel(sheet_.CellAt(c, headerRows).label)) designators.push_back(c);
   for (int r = 0; r < headerRows; ++r) {
-    std::vector<std::string> expected;
-    for (int c = 0; c < sheet_.ColCount(); ++c) expected.push_back(ShownText(sheet_, hooks_, c, r));
-    while (!expected.empty() && expected.back().empty()) expected.pop_back();
+    const std::vector<std::string> expected = HeaderTexts(r, {});  // the message names the full layout
     std::vector<std::string> got;
     if (r < static_cast<int>(csv.rows.size()))
       for (int c = 0; c < static_cast<int>(csv.rows[static_cast<std::size_t>(r)].size()); ++c) {
@@ -482,7 +501,10 @@ bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
         got.push_back(g.convertible ? g.text : g.raw);
       }
     while (!got.empty() && got.back().empty()) got.pop_back();
-    if (got != expected) {
+    // The first header row decides whether the CSV has the designator columns.
+    if (r == 0 && got != expected && !designators.empty() && got == HeaderTexts(r, designators))
+      leftOut_ = designators;
+    if (got != HeaderTexts(r, leftOut_)) {
       std::string list;
       for (const std::string& e : expected) list += (list.empty() ? "" : ",") + Latin1ToUtf8(e);
       const int line = r < static_cast<int>(csv.lines.size()) ? csv.lines[static_cast<std::size_t>(r)] : r + 1;
@@ -493,6 +515,29 @@ bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
     }
   }
   return true;
+}
+
+CsvRow Importer::Shape(const CsvRow& row, int r) {
+  if (leftOut_.empty()) return row;
+  CsvRow shaped;
+  std::size_t from = 0;
+  for (int c = 0; from < row.size() || c < sheet_.ColCount(); ++c) {
+    if (std::find(leftOut_.begin(), leftOut_.end(), c) != leftOut_.end()) {
+      // What the sheet shows there: no edit.
+      if (from < row.size()) shaped.push_back(Latin1ToUtf8(ShownText(sheet_, hooks_, c, r)));
+      continue;
+    }
+    if (from >= row.size()) break;
+    shaped.push_back(row[from++]);
+  }
+  return shaped;
+}
+
+int Importer::CsvColumnOf(int sheetColumn) const {
+  int before = 0;
+  for (int c : leftOut_)
+    if (c < sheetColumn) ++before;
+  return sheetColumn - before;
 }
 
 void Importer::Run(const CsvParseResult& csv) {
@@ -536,10 +581,11 @@ void Importer::Run(const CsvParseResult& csv) {
     }
     const int r = it->second.front();
     it->second.pop_front();
-    ApplyRow(r, row, line);
-    for (int c = sheet_.ColCount(); c < static_cast<int>(row.size()); ++c)
-      if (!Trim(row[static_cast<std::size_t>(c)]).empty())
-        Refuse(line, c, row[static_cast<std::size_t>(c)], "no such column on this sheet");
+    const CsvRow shaped = Shape(row, r);
+    ApplyRow(r, shaped, line);
+    for (int c = sheet_.ColCount(); c < static_cast<int>(shaped.size()); ++c)
+      if (!Trim(shaped[static_cast<std::size_t>(c)]).empty())
+        Refuse(line, c, shaped[static_cast<std::size_t>(c)], "no such column on this sheet");
   }
 
   // A P or C mark can only move to another channel: a mark taken away shows
@@ -560,7 +606,7 @@ void Importer::PlanRow(int r, const CsvRow& row, int line, int& attrCol) {
     if (!cell.Bound()) continue;
     if (cell.label == CL_ChList_Atr)
       attrCol = c;
-    else if (cell.label != CL_ChList_No)
+    else if (cell.label != CL_ChList_No && !IsChannelDesignatorLabel(cell.label))
       masked.push_back(c);
   }
   if (attrCol < 0) return;

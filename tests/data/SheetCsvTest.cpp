@@ -41,6 +41,13 @@ class SheetCsvTest : public ::testing::Test {
     ADD_FAILURE() << "no row " << rowKey;
     return 0;
   }
+  // Index of the column whose header is `title`.
+  static std::size_t ColumnOf(const std::vector<CsvRow>& rows, const std::string& title) {
+    for (std::size_t c = 0; c < rows[0].size(); ++c)
+      if (rows[0][c] == title) return c;
+    ADD_FAILURE() << "no column " << title;
+    return 0;
+  }
   std::string Shown(const std::string& key, int row, int col) {
     return Export(key)[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
   }
@@ -313,11 +320,12 @@ TEST_F(SheetCsvTest, CellsTheRowMakesReadOnlyAreRefusedWithTheEditorsStatusText)
   // not in use (set so in the same CSV, one cell to the left).
   std::vector<CsvRow> usa = Export("GI_Sheet_UsaCh");
   const int odd = RowOf(usa, "1A");
-  usa[static_cast<std::size_t>(odd)][5] = "Simplex";
+  const std::size_t mode = ColumnOf(usa, "Mode");
+  usa[static_cast<std::size_t>(odd)][mode] = "Simplex";
   CsvImportResult r = Import("GI_Sheet_UsaCh", usa);
   ASSERT_EQ(r.refused.size(), 1u);
-  EXPECT_EQ(r.refused[0].Text(),
-            std::to_string(odd + 1) + ",6: Simplex: " + env.StatusOf("GI_Botttom_EditRestrected"));
+  EXPECT_EQ(r.refused[0].Text(), std::to_string(odd + 1) + "," + std::to_string(mode + 1) +
+                                     ": Simplex: " + env.StatusOf("GI_Botttom_EditRestrected"));
   EXPECT_TRUE(image.Equals(env.initial));
 
   std::vector<CsvRow> wx = Export("GI_Sheet_WxCh");
@@ -373,6 +381,65 @@ TEST(CsvFileName, UnsafeCharactersOfTheTitleBecomeUnderscores) {
   EXPECT_EQ(CsvFileNameFor("INT channels"), "INT channels.csv");
   EXPECT_EQ(CsvFileNameFor("A/B: C?"), "A_B_ C_.csv");
   EXPECT_EQ(CsvFileNameFor(".."), "sheet.csv");
+}
+
+TEST_F(SheetCsvTest, UsaAndCanadaSheetsShowTheFourDigitDesignatorBesideTheChannel) {
+  for (const char* key : {"GI_Sheet_UsaCh", "GI_Sheet_CanCh"}) {
+    const std::vector<CsvRow> rows = Export(key);
+    ASSERT_EQ(rows[0].size(), 8u) << key;
+    EXPECT_EQ(rows[0][1], "4-digit") << key;
+    EXPECT_EQ(rows[static_cast<std::size_t>(RowOf(rows, "22A"))][1], "1022") << key;
+    EXPECT_EQ(rows[static_cast<std::size_t>(RowOf(rows, "16"))][1], "") << key;
+    EXPECT_EQ(rows[static_cast<std::size_t>(RowOf(rows, "6A"))][1], "") << key;
+    // A slot not in use still shows it, as it shows its number: USA 3A and
+    // CANADA 23A are not in use.
+    const std::vector<CsvRow> expected = {{"3A", "1003", "", "---", "---", "---", "---", "---"},
+                                          {"23A", "1023", "", "---", "---", "---", "---", "---"}};
+    const CsvRow& unused = expected[std::string(key) == "GI_Sheet_UsaCh" ? 0 : 1];
+    EXPECT_EQ(rows[static_cast<std::size_t>(RowOf(rows, unused[0]))], unused) << key;
+  }
+  EXPECT_EQ(Export("GI_Sheet_IntCh")[0].size(), 7u);  // the INT sheet has no designators
+}
+
+TEST_F(SheetCsvTest, ImportIgnoresTheDesignatorColumnAndTakesCsvsWrittenWithoutIt) {
+  std::vector<CsvRow> usa = Export("GI_Sheet_UsaCh");
+  const std::size_t name = ColumnOf(usa, "Channel name");
+  const std::size_t ch22A = static_cast<std::size_t>(RowOf(usa, "22A"));
+  usa[ch22A][1] = "9999";
+  usa[ch22A][name] = "CG CALL";
+  CsvImportResult r = Import("GI_Sheet_UsaCh", usa);
+  EXPECT_TRUE(r.AllAccepted());
+  EXPECT_EQ(r.changedCells, 1);
+  EXPECT_EQ(r.readOnlyCells, 1);
+  EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][1], "1022");
+  EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][name], "CG CALL");
+
+  // The layout of the sheet before it had the column: edits land on their
+  // cells, "---" takes a slot out of use, refusals name the CSV's columns.
+  image.Assign(env.initial);
+  std::vector<CsvRow> old = Export("GI_Sheet_UsaCh");
+  for (CsvRow& row : old) row.erase(row.begin() + 1);
+  const std::size_t oldName = ColumnOf(old, "Channel name"), oldMode = ColumnOf(old, "Mode");
+  old[ch22A][oldName] = "OLD CSV";
+  const std::size_t ch20A = static_cast<std::size_t>(RowOf(old, "20A"));
+  for (std::size_t c = 2; c < old[ch20A].size(); ++c) old[ch20A][c] = "---";
+  const std::size_t ch1A = static_cast<std::size_t>(RowOf(old, "1A"));
+  old[ch1A][oldMode] = "Duplex";
+  r = Import("GI_Sheet_UsaCh", old);
+  ASSERT_TRUE(r.headerMatches) << r.headerProblem;
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].row, static_cast<int>(ch1A) + 1);
+  EXPECT_EQ(r.refused[0].column, static_cast<int>(oldMode) + 1);
+  EXPECT_EQ(r.readOnlyCells, 0);
+  EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][name], "OLD CSV");
+  EXPECT_FALSE(InUse(RecordKind::UsaChannel, 41));  // 20A
+  EXPECT_TRUE(InUse(RecordKind::UsaChannel, 45));   // 22A kept
+
+  // Any other header is still refused, naming the sheet's own.
+  old[0][2] = "Marks";
+  r = Import("GI_Sheet_UsaCh", old);
+  EXPECT_FALSE(r.headerMatches);
+  EXPECT_NE(r.headerProblem.find("expected: Ch,4-digit,P/C,"), std::string::npos) << r.headerProblem;
 }
 
 }  // namespace
