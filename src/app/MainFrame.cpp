@@ -496,16 +496,12 @@ void MainFrame::RefreshWarnings(int* errors, int* warnings) {
   ++warningRefreshes_;
   if (!HasTree()) return;
   RunWarningCheck(WarningTree(), errors, warnings, this);
-  // Advice is a note, never a mark: shown when it changes, taken away when
-  // it is gone and the status line still shows it.
-  const std::string note = AdviceStatusNote(MarineAdvice(current_));
-  if (note == adviceNote_) return;
-  const bool showing = !adviceNote_.empty() && message_.text == adviceNote_;
-  adviceNote_ = note;
-  if (!note.empty())
-    Status(note);
-  else if (showing)
-    Status("");
+  // Advice is a note, never a mark. It takes the status line only when the
+  // line is free (an edit clears it) or shows the previous note, so that it
+  // never hides another message; it goes with the last advice.
+  const bool lineFree = message_.text.empty() || message_.text == adviceNote_;
+  adviceNote_ = AdviceStatusNote(MarineAdvice(current_));
+  if (lineFree && message_.text != adviceNote_) Status(adviceNote_);
 }
 
 void MainFrame::OpenSheet(const std::string&) {}

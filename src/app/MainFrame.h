@@ -159,7 +159,8 @@ class MainFrame : public DocumentHooks {
   // Closing: the task stops, the sheet and tree go, the window is forgotten.
   void Close();
   // The warnings in the tree; both counts start at 0. No tree yet: nothing.
-  // Then the advice of the marine rules: a status-line note when it changes.
+  // Then the advice of the marine rules: a note on the status line while the
+  // line is free.
   void RefreshWarnings(int* errors, int* warnings);
   // The advice note last shown (empty: no advice).
   const std::string& AdviceNote() const { return adviceNote_; }

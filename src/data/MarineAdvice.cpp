@@ -183,7 +183,7 @@ std::string AdviceStatusNote(const MarineAdviceReport& report) {
   if (report.items.empty()) return {};
   const std::string first = AdviceWhereAndWhat(report.items.front());
   if (report.items.size() == 1) return Say(kStatusOne, {first});
-  return Say(kStatusMore, {first, std::to_string(report.items.size() - 1)});
+  return Say(kStatusMore, {first, std::to_string(report.items.size())});
 }
 
 std::vector<KeyUse> MarineAdviceKeys() {

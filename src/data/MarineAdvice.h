@@ -3,7 +3,7 @@
 // maritime bands or using a duplex channel's ship frequency simplex. Advice
 // never marks a cell, never counts as an error or a warning and never stops
 // a Clone Write: `twk208-cli validate` prints it after the check list's
-// lines, and the editor shows a note on the status line when it changes.
+// lines, and the editor shows a note on the status line after the check.
 #pragma once
 
 #include <string>

@@ -109,12 +109,12 @@ TEST_F(MarineAdviceCli, DirectoryAndUserChannelExamples) {
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(LinesOf(v.out),
             (std::vector<std::string>{
-                "ADVICE: User channels: row 1: receive frequency 100.00000 MHz is outside the maritime VHF band "
+                "ADVICE: User channels: row 1: receive 100.00000 MHz is outside the marine VHF band "
                 "156.000-163.275 MHz",
-                "ADVICE: User channels: row 1: transmit frequency 100.00000 MHz is outside the ship transmit band "
+                "ADVICE: User channels: row 1: transmit 100.00000 MHz is outside the ship transmit band "
                 "156.000-157.425 MHz",
-                "ADVICE: User channels: row 4: 157.10000 MHz simplex is the ship frequency of channel 22, duplex in "
-                "the international plan (its simplex use is channel 1022)"}));
+                "ADVICE: User channels: row 4: 157.10000 MHz simplex is the ship side of the international duplex "
+                "channel 22 (simplex use: channel 1022)"}));
 }
 
 }  // namespace

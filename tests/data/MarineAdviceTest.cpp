@@ -119,17 +119,17 @@ TEST_F(MarineAdviceTest, UserChannelsOutsideTheBandsOrSimplexOnADuplexChannel) {
   const std::string row = "User channels: row 1: ";
   const Case cases[] = {
       {100'000'000, 100'000'000,
-       {row + "receive frequency 100.00000 MHz is outside the maritime VHF band 156.000-163.275 MHz",
-        row + "transmit frequency 100.00000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
+       {row + "receive 100.00000 MHz is outside the marine VHF band 156.000-163.275 MHz",
+        row + "transmit 100.00000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
       {162'000'000, 157'400'000, {}},  // channel 28 as its duplex pair
       {156'800'000, 156'800'000, {}},  // channel 16, simplex everywhere
       {162'550'000, 157'425'000, {}},  // a weather channel received, 88 transmitted
       {157'100'000, 157'100'000,
-       {row + "157.10000 MHz simplex is the ship frequency of channel 22, duplex in the international plan "
-              "(its simplex use is channel 1022)"}},
+       {row + "157.10000 MHz simplex is the ship side of the international duplex channel 22 "
+              "(simplex use: channel 1022)"}},
       {163'300'000, 157'450'000,
-       {row + "receive frequency 163.30000 MHz is outside the maritime VHF band 156.000-163.275 MHz",
-        row + "transmit frequency 157.45000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
+       {row + "receive 163.30000 MHz is outside the marine VHF band 156.000-163.275 MHz",
+        row + "transmit 157.45000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
   };
   for (const Case& c : cases) {
     SetUserChannel(0, c.rx, c.tx);
@@ -147,7 +147,7 @@ TEST_F(MarineAdviceTest, AdviceNeitherMarksNorCountsNorChangesTheImage) {
   EXPECT_TRUE(image.Equals(before));
   for (const CheckResult& check : EvaluateCheckList(&env.hooks)) EXPECT_EQ(check.marks, 0) << check.address;
   // The status note: the first advice and how many more.
-  EXPECT_EQ(AdviceStatusNote(r), "Advice: " + AdviceWhereAndWhat(r.items[0]) + " (and 4 more)");
+  EXPECT_EQ(AdviceStatusNote(r), "Advice 1 of 5: " + AdviceWhereAndWhat(r.items[0]));
   MarineAdviceReport one;
   one.items.push_back(r.items[1]);
   EXPECT_EQ(AdviceStatusNote(one), "Advice: " + AdviceWhereAndWhat(r.items[1]));

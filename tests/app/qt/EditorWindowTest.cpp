@@ -462,6 +462,13 @@ class EditorWindowTest : public QObject {
     QCOMPARE(errors, 0);
     QCOMPARE(warnings, 0);
     QCOMPARE(e.frame->Tree()->OverlayOf(e.Node("DSC")), kOverlayNone);
+    // Another message on the line stays: the note waits for a free line.
+    e.frame->Status("Row copied");
+    e.frame->RefreshWarnings(nullptr, nullptr);
+    QCOMPARE(e.frame->StatusLine().text, std::string("Row copied"));
+    e.frame->Status("");
+    e.frame->RefreshWarnings(nullptr, nullptr);
+    QCOMPARE(e.frame->StatusLine().text, e.frame->AdviceNote());
     // A ship station's MMSI: the advice is gone, and so is the note.
     type("366123456");
     QVERIFY(QTest::qWaitFor([&] { return e.frame->AdviceNote().empty(); }, 3000));
