@@ -1,15 +1,11 @@
 #include "file/CloneFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <filesystem>
 
 #include "app/Dialogs.h"
+#include "file/AtomicFile.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -176,86 +172,12 @@ std::string CloneFile::Compose(const AddressRanges& ranges) const {
 }
 
 int CloneFile::Write(const std::string& path, const AddressRanges& ranges) {
-  namespace fs = std::filesystem;
-  const std::string content = Compose(ranges);
-
-  // Saving over a link replaces the file it points to, not the link.
-  std::string target = path;
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    const fs::path resolved = fs::canonical(path, ec);
-    if (ec) return Finish(kCloneFileOpen);
-    target = resolved.string();
+  switch (WriteFileAtomically(path, Compose(ranges), writeFault_)) {
+    case AtomicWriteResult::Ok: return Finish(kCloneOk);
+    case AtomicWriteResult::CannotOpen: return Finish(kCloneFileOpen);
+    case AtomicWriteResult::WriteFailed: break;
   }
-  // A file the user may not write stays refused, as opening it would be.
-  if (target.empty() ||
-      (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0))
-    return Finish(kCloneFileOpen);
-  // Only a regular file is replaced: the rename would put a file in place of
-  // a folder, a pipe or a device (as root even of /dev/null).
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-    return Finish(kCloneFileOpen);
-
-  // The new file is built beside the target, so the final rename stays on
-  // one file system and replaces the target in one step.
-  std::string tmpName = target + ".XXXXXX";
-  const int fd = ::mkstemp(tmpName.data());
-  if (fd < 0) return Finish(kCloneFileOpen);
-
-  // Keep the permissions of a file being replaced; a new file gets the
-  // usual ones (0666 less the umask).
-  struct stat st {};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-
-  bool ok = true;
-  std::size_t offset = 0;
-  while (ok && offset < content.size()) {
-    // One line per write, so that a failure falls inside the data.
-    std::size_t end = content.find('\n', offset);
-    std::size_t len = (end == std::string::npos ? content.size() : end + 1) - offset;
-    if (writeFault_ && !writeFault_(offset, len)) {
-      ok = false;
-      break;
-    }
-    const char* p = content.data() + offset;
-    std::size_t left = len;
-    while (left > 0) {
-      ssize_t w = ::write(fd, p, left);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      p += w;
-      left -= static_cast<std::size_t>(w);
-    }
-    offset += len;
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmpName.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmpName.c_str());
-    return Finish(kCloneFileAccess);
-  }
-  // Make the rename itself durable.
-  std::string folder = fs::path(target).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return Finish(kCloneOk);
+  return Finish(kCloneFileAccess);
 }
 
 // --- Reading ----------------------------------------------------------------
