@@ -306,7 +306,14 @@ void Sheet::LayOut() {
 void Sheet::ReadBaseCell() {
   std::string text = store_.GetFirstLine(key_ + "_BasicCell");
   char suffix[48];
-  if (explicitFontHeight_ != 0) {
+  if (explicitFontHeight_ < 0 && Printing()) {
+    // A character height on the printer: the point size goes with it, as a
+    // printer font's does (the saved column widths are scaled by it).
+    const Canvas* canvas = TargetCanvas();
+    const int ppi = canvas != nullptr ? canvas->PixelsPerInch() : ScreenPixelsPerInch();
+    const int points = std::max(1, static_cast<int>(std::lround(-explicitFontHeight_ * 72.0 / std::max(ppi, 1))));
+    std::snprintf(suffix, sizeof suffix, "{(Font=,,,%d,%d,,)}", explicitFontHeight_, points);
+  } else if (explicitFontHeight_ != 0) {
     std::snprintf(suffix, sizeof suffix, "{(Font=,,,%d,,,)}", explicitFontHeight_);
   } else {
     std::snprintf(suffix, sizeof suffix, "{(Font=,,,%%%d,,,)}", DisplayFontPercent());

@@ -102,6 +102,7 @@ std::vector<LintCheck> AllLintChecks() {
       LintHelpTables,
       LintCellTexts,
       LintSheets,
+      LintPrintTexts,
       // Later checks are appended here.
   };
 }

@@ -88,6 +88,7 @@ void LintShadowedKeys(const LintInput& in, LintReport& report);      // LintDupl
 void LintHelpTables(const LintInput& in, LintReport& report);        // LintHelpTables.cpp
 void LintCellTexts(const LintInput& in, LintReport& report);         // LintCellTexts.cpp
 void LintSheets(const LintInput& in, LintReport& report);            // data/LintSheets.cpp
+void LintPrintTexts(const LintInput& in, LintReport& report);        // print/LintPrint.cpp
 
 std::vector<LintCheck> AllLintChecks();
 

@@ -9,6 +9,7 @@
 #include "data/LabelHandler.h"
 #include "data/MarineAdvice.h"
 #include "data/SheetCsv.h"
+#include "print/PrintLayout.h"
 #include "sheet/ColumnWidths.h"
 
 namespace twk {
@@ -40,6 +41,7 @@ std::vector<KeyUse> AllRequiredKeys() {
   add(LabelHandlerKeys());
   add(MarineAdviceKeys());
   add(SheetCsvKeys());
+  add(PrintKeys());
   // Each module appends its list here: add(ModuleKeys());
   return keys;
 }
