@@ -1,22 +1,27 @@
 #include "app/qt/EditorFrame.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/AppSettings.h"
+#include "app/FileDialogs.h"
 #include "app/qt/AppImages.h"
 #include "app/qt/MainMenu.h"
 #include "app/qt/MainToolBar.h"
 #include "app/qt/TForm1.h"
+#include "clone/cmcTask.h"
 #include "clone/qt/CloneCommands.h"
 #include "data/IndexedSelectionLists.h"
 #include "data/LabelHandler.h"
 #include "data/Labels.h"
+#include "print/qt/PrintCommands.h"
 #include "sheet/CellAccess.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
@@ -33,6 +38,51 @@ constexpr const char* kToolbarKey = "GI_ToolBar_Main";
 constexpr const char* kTreeKey = "GI_Tree_Main";
 }  // namespace
 
+// What the print object asks of the main frame.
+class EditorPrintHost : public PrintHost {
+ public:
+  EditorPrintHost(EditorFrame& frame, AppSettings& settings, Dialogs& dialogs, QWidget* window)
+      : frame_(frame), settings_(settings), dialogs_(dialogs), window_(window) {}
+
+  void CommitEditors() override { Bus().Send(msg::kCommitEditors, 0, 0); }
+  std::string OpenSheetKey() const override {
+    return frame_.HasOpenSheet() ? EditorFrame::KeyOfAddress(frame_.OpenSheetAddress()) : std::string();
+  }
+  void SaveOpenSheetColumnWidths() override {
+    if (frame_.HasOpenSheet()) frame_.Sheets()->CurrentSheet()->SaveColumnWidths();
+  }
+  std::vector<std::string> TreeSheetKeys() const override {
+    std::vector<std::string> keys;
+    if (!frame_.Tree()) return keys;
+    for (QTreeWidgetItem* item : frame_.Tree()->AllNodes()) {
+      const CellDescriptor* cell = frame_.Tree()->CellOf(item);
+      if (cell == nullptr || !cell->option || cell->option->empty()) continue;
+      const std::string key = EditorFrame::KeyOfAddress(*cell->option);
+      if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    return keys;
+  }
+  void SetMainWindowEnabled(bool enabled) override {
+    if (window_) window_->setEnabled(enabled);
+  }
+  void FocusMainWindow() override {
+    if (!window_) return;
+    window_->activateWindow();
+    window_->setFocus();
+  }
+  int PrintFontSize() const override { return settings_.fontSizePrinter; }
+  void SetPrintFontSize(int points) override { settings_.fontSizePrinter = points; }
+  void ShowError(const std::string& text, const std::string& caption) override {
+    dialogs_.MessageBox(text, caption, MsgIcon::Error, MsgButtons::Ok);
+  }
+
+ private:
+  EditorFrame& frame_;
+  AppSettings& settings_;
+  Dialogs& dialogs_;
+  QPointer<QWidget> window_;
+};
+
 EditorFrame::EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& timers,
                          std::string resourceFolder)
     : ModelFrame(settings, dialogs, timers, std::move(resourceFolder)),
@@ -47,6 +97,13 @@ EditorFrame::EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& 
 }
 
 EditorFrame::~EditorFrame() {
+  if (printTask_) {
+    printTask_->Clear();
+    printTask_->Dispose();
+    printTask_ = nullptr;
+  }
+  print_.reset();
+  printHost_.reset();
   clone_.reset();
   // The widgets went with the window (the frame outlives it); a frame
   // destroyed first takes its parts down here.
@@ -77,6 +134,24 @@ void EditorFrame::BuildWindow(MainWindowHost& window) {
     sheets_ = view;
   }
   ModelFrame::BuildWindow(window);
+  // The print object and its 50 ms task, which works only while a print-all
+  // job runs.
+  printHost_ = std::make_unique<EditorPrintHost>(*this, settings_, dialogs_, form_);
+  print_ = std::make_unique<PrintCommands>(
+      *printHost_, form_, &toolbarImages_, &treeImages_, [this](std::string& path) {
+        if (fileDialogs_ == nullptr) return false;
+        FileDialogRequest request;
+        request.defaultExtension = "pdf";
+        request.filter = "PDF files (*.pdf)|*.pdf|All files (*)|*";
+        request.initialFolder = lastFolder_;
+        request.initialName = std::filesystem::path(DocumentPath()).stem().string() + ".pdf";
+        return fileDialogs_->ChooseSaveFile(request, path);
+      });
+  printTask_ = cmcTask::Create(timers_);
+  printTask_->SetCallback([this](cmcTask*) {
+    if (print_) print_->Tick();
+  });
+  printTask_->SetInterval(PrintObject::kTickMs);
 }
 
 void EditorFrame::BuildMenusAndToolbar() {
@@ -159,6 +234,8 @@ void EditorFrame::OpenSheet(const std::string& address) {
   sheets_->Open(KeyOfAddress(address), options);
   fontsChanged_ = false;
   openAddress_ = address;
+  // Commands that depend on the open sheet (Print current sheet, Ctrl+P).
+  if (menu_) SendMessage(msg::kRefreshMenuStates);
   cuiGrid* grid = sheets_->Grid();
   if (focusOnGrid_ && grid && grid->isEnabled())
     sheets_->FocusGrid();
@@ -203,6 +280,12 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
     return;
   }
   switch (label) {
+    case CL_Menu_File_Print_Current:
+      if (print_) print_->PrintCurrent();
+      return;
+    case CL_Menu_File_Print_All:
+      if (print_) print_->PrintAll();
+      return;
     case CL_Menu_Clone_Read: return clone_->Read();
     case CL_Menu_Clone_Write: return clone_->Write();
     case CL_Menu_Clone_Info: return clone_->ShowInfo();

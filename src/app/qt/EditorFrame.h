@@ -21,6 +21,8 @@ namespace twk {
 
 class CloneCommands;
 class IndexedSelectionLists;
+class PrintCommands;
+class PrintHost;
 class TForm1;
 namespace codec {
 class SelectionLists;
@@ -51,6 +53,8 @@ class EditorFrame : public ModelFrame {
   std::string CloneInfoComment() const override;
 
   CloneCommands& Clone() { return *clone_; }
+  // The print object with its platform parts (created by BuildWindow).
+  PrintCommands* Print() const { return print_.get(); }
   MainMenu* Menu() const { return menu_; }
   MainToolBar* Toolbar() const { return toolbar_; }
   NavigationTree* Tree() const { return tree_; }
@@ -79,6 +83,9 @@ class EditorFrame : public ModelFrame {
   std::unique_ptr<IndexedSelectionLists> lists_;
   codec::SelectionLists* previousLists_ = nullptr;
   std::unique_ptr<CloneCommands> clone_;
+  std::unique_ptr<PrintHost> printHost_;
+  std::unique_ptr<PrintCommands> print_;
+  cmcTask* printTask_ = nullptr;  // disposed, not deleted (it may be inside its tick)
 };
 
 }  // namespace twk
