@@ -1,0 +1,70 @@
+// Printing without a window (`twk208-cli print`): count and print every
+// printable sheet of the tree into a PDF file (A4, 600 pixels per inch,
+// saved atomically), and one page turn of the preview's model (the page's
+// sheet rebuilt, adjusted and painted on the recording canvas at screen
+// resolution). Run with --benchmark_repetitions=N for the median.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "PrintBenchWorld.h"
+#include "print/PdfWriter.h"
+#include "print/PrintPreview.h"
+#include "sheet/RecordingCanvas.h"
+
+namespace {
+
+twk::bench::PrintWorld& World() {
+  static twk::bench::PrintWorld w;
+  return w;
+}
+
+void BM_AllSheetsToPdf(benchmark::State& state) {
+  auto& w = World();
+  const std::string out = (std::filesystem::temp_directory_path() / "twk208-bench-print.pdf").string();
+  int pages = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    twk::PdfPrinter printer(twk::Paper::A4);
+    printer.SetOutputFile(out);
+    twk::SheetPaginator paginator(w.store, printer, &w.marks);
+    const twk::Rect margins =
+        twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
+    pages = 0;
+    for (const std::string& key : w.keys) pages += paginator.Paginate(key, margins, twk::PaginateMode::Count);
+    printer.BeginDocument();
+    for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Print);
+    if (!printer.EndDocument()) state.SkipWithError("the PDF file could not be written");
+    bytes = printer.Document().size();
+  }
+  std::filesystem::remove(out);
+  state.counters["sheets"] = static_cast<double>(w.keys.size());
+  state.counters["pages"] = pages;
+  state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_AllSheetsToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewPageTurn(benchmark::State& state) {
+  auto& w = World();
+  twk::PdfPrinter printer(twk::Paper::A4);
+  twk::SheetPaginator paginator(w.store, printer, &w.marks);
+  const twk::Rect margins = twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
+  twk::PrintPreview preview(paginator);
+  int count = 0;
+  for (const std::string& key : w.keys) count += paginator.Paginate(key, margins, twk::PaginateMode::Count);
+  preview.Size(count, 96);
+  for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Record, &preview);
+  preview.Start();
+  twk::RecordingCanvas bitmap(96);
+  for (auto _ : state) {
+    if (preview.OnLastPage()) preview.Top();
+    else preview.Next();
+    bitmap.Clear();
+    preview.Render(bitmap, 10);
+    benchmark::DoNotOptimize(bitmap.Calls().size());
+  }
+  state.counters["pages"] = count;
+}
+BENCHMARK(BM_PreviewPageTurn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
