@@ -10,6 +10,8 @@
 #include "data/LabelHandler.h"
 #include "data/SheetCsv.h"
 #include "file/CloneOpen.h"
+#include "print/Pagination.h"
+#include "print/PrintPreview.h"
 #include "sheet/Canvas.h"
 #include "text/TextStore.h"
 
@@ -30,6 +32,33 @@ struct PrintWorld {
     InstallStandardLabelHandler();
     keys = TreeSheetKeys(image, false);
   }
+  static PrintWorld& Get() {
+    static PrintWorld w;
+    return w;
+  }
+  // The body inside the resources' margins on the paginator's printer.
+  static Rect Margins(SheetPaginator& p) {
+    return MarginRect(p.Texts().margins, p.Printer().PageSize(), p.Printer().PixelsPerInch());
+  }
+  // Every sheet counted, then printed (a document of its own); the pages.
+  int PrintAll(SheetPaginator& p) {
+    const Rect margins = Margins(p);
+    int pages = 0;
+    for (const std::string& key : keys) pages += p.Paginate(key, margins, PaginateMode::Count);
+    if (!p.Printer().BeginDocument()) return -1;
+    for (const std::string& key : keys) p.Paginate(key, margins, PaginateMode::Print);
+    return p.Printer().EndDocument() ? pages : -1;
+  }
+  // Every sheet counted and recorded into the preview, which starts.
+  void Record(SheetPaginator& p, PrintPreview& preview, int screenPpi) {
+    const Rect margins = Margins(p);
+    int pages = 0;
+    for (const std::string& key : keys) pages += p.Paginate(key, margins, PaginateMode::Count);
+    preview.Size(pages, screenPpi);
+    for (const std::string& key : keys) p.Paginate(key, margins, PaginateMode::Record, &preview);
+    preview.Start();
+  }
+
   TextStore store, help;
   EepromImage image;
   HeadlessHooks hooks;

@@ -9,18 +9,14 @@
 
 #include "PrintBenchWorld.h"
 #include "print/PdfWriter.h"
-#include "print/PrintPreview.h"
 #include "sheet/RecordingCanvas.h"
 
 namespace {
 
-twk::bench::PrintWorld& World() {
-  static twk::bench::PrintWorld w;
-  return w;
-}
+using twk::bench::PrintWorld;
 
 void BM_AllSheetsToPdf(benchmark::State& state) {
-  auto& w = World();
+  PrintWorld& w = PrintWorld::Get();
   const std::string out = (std::filesystem::temp_directory_path() / "twk208-bench-print.pdf").string();
   int pages = 0;
   std::size_t bytes = 0;
@@ -28,13 +24,8 @@ void BM_AllSheetsToPdf(benchmark::State& state) {
     twk::PdfPrinter printer(twk::Paper::A4);
     printer.SetOutputFile(out);
     twk::SheetPaginator paginator(w.store, printer, &w.marks);
-    const twk::Rect margins =
-        twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
-    pages = 0;
-    for (const std::string& key : w.keys) pages += paginator.Paginate(key, margins, twk::PaginateMode::Count);
-    printer.BeginDocument();
-    for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Print);
-    if (!printer.EndDocument()) state.SkipWithError("the PDF file could not be written");
+    pages = w.PrintAll(paginator);
+    if (pages < 0) state.SkipWithError("the PDF file could not be written");
     bytes = printer.Document().size();
   }
   std::filesystem::remove(out);
@@ -45,16 +36,11 @@ void BM_AllSheetsToPdf(benchmark::State& state) {
 BENCHMARK(BM_AllSheetsToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewPageTurn(benchmark::State& state) {
-  auto& w = World();
+  PrintWorld& w = PrintWorld::Get();
   twk::PdfPrinter printer(twk::Paper::A4);
   twk::SheetPaginator paginator(w.store, printer, &w.marks);
-  const twk::Rect margins = twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
   twk::PrintPreview preview(paginator);
-  int count = 0;
-  for (const std::string& key : w.keys) count += paginator.Paginate(key, margins, twk::PaginateMode::Count);
-  preview.Size(count, 96);
-  for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Record, &preview);
-  preview.Start();
+  w.Record(paginator, preview, 96);
   twk::RecordingCanvas bitmap(96);
   for (auto _ : state) {
     if (preview.OnLastPage()) preview.Top();
@@ -63,7 +49,7 @@ void BM_PreviewPageTurn(benchmark::State& state) {
     preview.Render(bitmap, 10);
     benchmark::DoNotOptimize(bitmap.Calls().size());
   }
-  state.counters["pages"] = count;
+  state.counters["pages"] = preview.PageCount();
 }
 BENCHMARK(BM_PreviewPageTurn)->Unit(benchmark::kMillisecond);
 

@@ -7,58 +7,43 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "../PrintBenchWorld.h"
-#include "print/PrintPreview.h"
 #include "print/qt/PreviewWindow.h"
 #include "print/qt/QtPrinter.h"
 
 namespace {
 
-twk::bench::PrintWorld& World() {
-  static twk::bench::PrintWorld w;
-  return w;
-}
+using twk::bench::PrintWorld;
 
 void BM_QtPreviewPageTurn(benchmark::State& state) {
-  auto& w = World();
+  PrintWorld& w = PrintWorld::Get();
   QTemporaryDir dir;
   twk::QtPrintDevice printer;
   printer.UsePdfFile((dir.path() + "/unused.pdf").toStdString());
   twk::SheetPaginator paginator(w.store, printer, &w.marks);
-  const twk::Rect margins = twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
   twk::PrintPreview preview(paginator);
-  int count = 0;
-  for (const std::string& key : w.keys) count += paginator.Paginate(key, margins, twk::PaginateMode::Count);
-  preview.Size(count, 96);
-  for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Record, &preview);
-  preview.Start();
+  w.Record(paginator, preview, 96);
   twk::PreviewWindow window(preview, "bench", nullptr, nullptr);
   for (auto _ : state) {
     if (preview.OnLastPage()) preview.Top();
     else preview.Next();
     window.Render();
   }
-  state.counters["pages"] = count;
+  state.counters["pages"] = preview.PageCount();
 }
 BENCHMARK(BM_QtPreviewPageTurn)->Unit(benchmark::kMillisecond);
 
 void BM_QtAllSheetsToPdf(benchmark::State& state) {
-  auto& w = World();
+  PrintWorld& w = PrintWorld::Get();
   QTemporaryDir dir;
   int pages = 0;
   for (auto _ : state) {
     twk::QtPrintDevice printer;
     printer.UsePdfFile((dir.path() + "/all.pdf").toStdString());
     twk::SheetPaginator paginator(w.store, printer, &w.marks);
-    const twk::Rect margins =
-        twk::MarginRect(paginator.Texts().margins, printer.PageSize(), printer.PixelsPerInch());
-    pages = 0;
-    for (const std::string& key : w.keys) pages += paginator.Paginate(key, margins, twk::PaginateMode::Count);
-    if (!printer.BeginDocument()) state.SkipWithError("the PDF file could not be opened");
-    for (const std::string& key : w.keys) paginator.Paginate(key, margins, twk::PaginateMode::Print);
-    if (!printer.EndDocument()) state.SkipWithError("the PDF file could not be written");
+    pages = w.PrintAll(paginator);
+    if (pages < 0) state.SkipWithError("the PDF file could not be written");
   }
   state.counters["pages"] = pages;
 }

@@ -75,7 +75,7 @@ class PrintCommands : public PrintPlatform {
   int ScreenPixelsPerInch() const override;
 
  private:
-  QWidget* mainWindow_;
+  QPointer<QWidget> mainWindow_;
   const QtImageList* toolbarImages_;
   std::function<bool(std::string&)> choosePdf_;
   std::function<bool()> printerCheck_;

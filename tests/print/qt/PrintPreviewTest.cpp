@@ -26,83 +26,20 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/FileDialogs.h"
-#include "app/SettingsBackend.h"
-#include "app/qt/EditorFrame.h"
-#include "app/qt/QtTimerService.h"
-#include "app/qt/TForm1.h"
+#include "common/qt/EditorFixture.h"
 #include "data/Labels.h"
 #include "print/qt/PreviewWindow.h"
 #include "print/qt/PrintCommands.h"
-#include "sheet/MessageBus.h"
-#include "text/TextStore.h"
 
 using namespace twk;
 
 namespace {
 
-bool NeverStopped() { return false; }
-
-class Answers : public Dialogs {
- public:
-  MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon icon,
-                       MsgButtons buttons) override {
-    texts.push_back(text);
-    icons.push_back(icon);
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  }
-  std::vector<std::string> texts;
-  std::vector<MsgIcon> icons;
-};
-
-struct Editor {
-  Editor() {
-    SetDefaultTimerService(&timers);
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck(NeverStopped);
-    settings.left = 10;
-    settings.top = 10;
-    settings.width = 800;
-    settings.height = 600;
-    frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
-    frame->SetFileDialogs(&files);
-    window = std::make_unique<TForm1>(*frame, settings);
-    // No printer counts as installed, whatever this machine has.
-    frame->Print()->SetPrinterCheck([] { return false; });
-  }
-  ~Editor() {
-    window.reset();
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-    SetDefaultTimerService(nullptr);
-  }
-  bool OpenByTree(const QString& text, const std::string& address) {
-    for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
-      if (n->text(0) == text) {
-        frame->Tree()->setCurrentItem(n);
-        window->activateWindow();
-        frame->Tree()->setFocus();
-        return QTest::qWaitFor([&] { return frame->OpenSheetAddress() == address; }, 3000);
-      }
-    return false;
-  }
-  // Keys as a keyboard sends them: the modifier pressed, the key, released.
-  static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (mods & Qt::ControlModifier) QTest::keyPress(w, Qt::Key_Control);
-    if (mods & Qt::AltModifier) QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-    w = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    if (mods & Qt::AltModifier) QTest::keyRelease(w, Qt::Key_Alt);
-    if (mods & Qt::ControlModifier) QTest::keyRelease(w, Qt::Key_Control);
-  }
-  static void Type(const QString& text) {
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-  }
-  // Runs `steps` inside the modal preview once it is up.
+// The editor with no printer installed (whatever this machine has).
+struct Editor : test::EditorFixture {
+  Editor() { frame->Print()->SetPrinterCheck([] { return false; }); }
+  // Runs `steps` inside the modal preview once it is up with the focus in
+  // its page box; the window is closed afterwards if the steps left it open.
   void WhilePreview(std::function<void(PreviewWindow&)> steps) {
     frame->Print()->SetPreviewShown([steps](PreviewWindow& w) {
       QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.PageBox(); }, 3000));
@@ -110,16 +47,15 @@ struct Editor {
       if (w.isVisible()) w.close();
     });
   }
-
-  QtTimerService timers;
-  Answers dialogs;
-  ScriptedFileDialogs files;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  TextStore mainText, helpText;
-  MessageBus bus{timers};
-  std::unique_ptr<EditorFrame> frame;
-  std::unique_ptr<TForm1> window;
+  // The pages go to `pdf`; the preview's Print is pressed at once and its
+  // page count kept in `pages`.
+  void PrintToPdf(const QString& pdf, int& pages) {
+    files.answers = {pdf.toStdString()};
+    WhilePreview([this, &pages](PreviewWindow& w) {
+      pages = frame->Print()->Object().Preview()->PageCount();
+      w.PrintButton()->click();
+    });
+  }
 };
 
 int PdfPages(const QString& path) {
@@ -234,12 +170,8 @@ class PrintPreviewTest : public QObject {
     Editor e;
     QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
     const QString pdf = dir.path() + "/all.pdf";
-    e.files.answers = {pdf.toStdString()};
     int pages = 0;
-    e.WhilePreview([&](PreviewWindow& w) {
-      pages = e.frame->Print()->Object().Preview()->PageCount();
-      w.PrintButton()->click();
-    });
+    e.PrintToPdf(pdf, pages);
     // File menu, then "Print a&ll sheets..." by its accelerator.
     Editor::Key(Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
@@ -260,12 +192,8 @@ class PrintPreviewTest : public QObject {
     Editor e;
     QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
     const QString pdf = dir.path() + "/stopped.pdf";
-    e.files.answers = {pdf.toStdString()};
     int pages = 0;
-    e.WhilePreview([&](PreviewWindow& w) {
-      pages = e.frame->Print()->Object().Preview()->PageCount();
-      w.PrintButton()->click();
-    });
+    e.PrintToPdf(pdf, pages);
     e.frame->RunCommand(CL_Menu_File_Print_All, 0, "");
     QVERIFY(e.frame->Print()->Printing() != nullptr);
     e.frame->Print()->Printing()->Button()->click();
