@@ -46,6 +46,9 @@ class PrintDevice {
   virtual bool BeginDocument() = 0;
   virtual void NewPage() = 0;
   virtual bool EndDocument() = 0;
+  // Ends a document on which nothing was drawn (a job cancelled before its
+  // first page): nothing is printed and no file is written.
+  virtual void AbortDocument() = 0;
   // The printer's name, or the output file, for messages.
   virtual std::string Name() const { return {}; }
 };

@@ -221,6 +221,13 @@ void PdfPrinter::FinishPage() {
                    canvas_.TakeContent() + "Q\n");
 }
 
+void PdfPrinter::AbortDocument() {
+  canvas_.TakeContent();
+  pages_.clear();
+  document_.clear();
+  open_ = false;
+}
+
 void PdfPrinter::NewPage() {
   if (open_) FinishPage();
 }

@@ -83,6 +83,7 @@ class PdfPrinter : public PrintDevice {
   bool BeginDocument() override;
   void NewPage() override;
   bool EndDocument() override;
+  void AbortDocument() override;
   std::string Name() const override { return path_; }
 
   // Where EndDocument saves the document ("" keeps it in memory only). The

@@ -85,7 +85,7 @@ void PrintObject::Start(bool all) {
       Failed();
     } else {
       paginator_->Paginate(open, margins_, PaginateMode::Print);
-      if (!printer.EndDocument()) Failed();
+      EndDocument();
     }
     Finish();
     return;
@@ -109,9 +109,16 @@ void PrintObject::Tick() {
   ++jobPosition_;
   if (jobPosition_ >= sheetKeys_.size()) {
     jobActive_ = false;
-    if (!printer.EndDocument()) Failed();
+    EndDocument();
     Finish();
   }
+}
+
+void PrintObject::EndDocument() {
+  PrintDevice& printer = paginator_->Printer();
+  // A job cancelled before its first page prints no empty page.
+  if (!paginator_->PageStarted()) printer.AbortDocument();
+  else if (!printer.EndDocument()) Failed();
 }
 
 void PrintObject::Failed() { failed_ = true; }

@@ -86,6 +86,8 @@ class PrintObject {
   void Tick();
 
   bool JobActive() const { return jobActive_; }
+  // The sheets of the print-all job printed so far.
+  std::size_t JobPosition() const { return jobPosition_; }
   // The printing dialog's button: no further page is printed.
   void Cancel() { cancel_ = true; }
   bool Cancelled() const { return cancel_; }
@@ -97,6 +99,7 @@ class PrintObject {
  private:
   void Start(bool all);
   void Finish();
+  void EndDocument();
   void Failed();
 
   TextStore& store_;

@@ -114,6 +114,10 @@ TEST(PdfPrinter, AFileIsReplacedOnlyByACompleteDocument) {
   printer.BeginDocument();
   ASSERT_TRUE(printer.EndDocument());
   EXPECT_EQ(test::ReadFileBytes(out), printer.Document());
+  const std::string complete = printer.Document();
+  printer.BeginDocument();  // a job stopped before its first page
+  printer.AbortDocument();
+  EXPECT_EQ(test::ReadFileBytes(out), complete);
 
   PdfPrinter bad;
   bad.SetOutputFile((dir / "missing" / "pages.pdf").string());

@@ -172,6 +172,16 @@ TEST_F(PrintObjectTest, TheCancelButtonStopsFurtherPagesButTheDocumentEnds) {
   object_.Tick();
   EXPECT_EQ(platform_.printer.steps, (std::vector<std::string>{"begin", "end"}));
   EXPECT_TRUE(host_.enabled);
+
+  // Stopped before its first page, a job prints no empty page.
+  platform_.printer.steps.clear();
+  object_.PrintAll();
+  platform_.cancelButton();
+  for (int i = 0; i < 3; ++i) object_.Tick();
+  EXPECT_EQ(platform_.printer.steps, (std::vector<std::string>{"begin", "abort"}));
+  EXPECT_FALSE(object_.JobActive());
+  EXPECT_TRUE(host_.enabled);
+  EXPECT_TRUE(host_.errors.empty());
 }
 
 TEST_F(PrintObjectTest, TheSettingFontSizeIsKept) {

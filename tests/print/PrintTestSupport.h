@@ -80,6 +80,7 @@ class RecordingPrinter : public PrintDevice {
     steps.push_back("end");
     return endOk;
   }
+  void AbortDocument() override { steps.push_back("abort"); }
   std::string Name() const override { return "TestPrinter"; }
   // The texts drawn, in order.
   std::vector<std::string> Texts() const {

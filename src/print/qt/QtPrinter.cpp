@@ -93,6 +93,19 @@ bool QtPrintDevice::EndDocument() {
   return ok;
 }
 
+void QtPrintDevice::AbortDocument() {
+  canvas_->SetPainter(nullptr);
+  if (painter_.isActive()) {
+    printer_->abort();
+    painter_.end();
+  }
+  if (ToPdf()) {
+    printer_->setOutputFileName(QString::fromLocal8Bit(pdfPath_.c_str()));
+    if (!partPath_.isEmpty()) QFile::remove(partPath_);
+    partPath_.clear();
+  }
+}
+
 std::string QtPrintDevice::Name() const {
   if (ToPdf()) return pdfPath_;
   return printer_->printerName().toLocal8Bit().toStdString();

@@ -38,6 +38,7 @@ class QtPrintDevice : public PrintDevice {
   bool BeginDocument() override;
   void NewPage() override;
   bool EndDocument() override;
+  void AbortDocument() override;
   std::string Name() const override;
 
  private:

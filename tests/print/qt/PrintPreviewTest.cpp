@@ -194,13 +194,25 @@ class PrintPreviewTest : public QObject {
     const QString pdf = dir.path() + "/stopped.pdf";
     int pages = 0;
     e.PrintToPdf(pdf, pages);
+    // Stopped after the first sheet: its pages are in the file.
     e.frame->RunCommand(CL_Menu_File_Print_All, 0, "");
     QVERIFY(e.frame->Print()->Printing() != nullptr);
+    QTRY_VERIFY(e.frame->Print()->Object().JobPosition() >= 1);
     e.frame->Print()->Printing()->Button()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!e.frame->Print()->Object().JobActive(), 20000);
     QVERIFY(e.window->isEnabled());
     const int printed = PdfPages(pdf);
     QVERIFY2(printed >= 1 && printed < pages, qPrintable(QString("%1 of %2").arg(printed).arg(pages)));
+    // Stopped before its first page: no file, and the one there is kept.
+    const QString none = dir.path() + "/none.pdf";
+    e.PrintToPdf(none, pages);
+    e.frame->RunCommand(CL_Menu_File_Print_All, 0, "");
+    e.frame->Print()->Printing()->Button()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!e.frame->Print()->Object().JobActive(), 20000);
+    QVERIFY(e.window->isEnabled());
+    QVERIFY(!QFile::exists(none));
+    QCOMPARE(PdfPages(pdf), printed);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   }
 
   void closingThePreviewPrintsNothing() {
