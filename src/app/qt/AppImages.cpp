@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace twk {
 
@@ -82,6 +83,20 @@ QPixmap Arrow(int s, bool left, bool bar) {
   return pm;
 }
 
+// A magnifying glass: a lens with a handle down to the right.
+QPixmap Magnifier(int s) {
+  QPixmap pm = Blank(s);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int d = s * 5 / 8;
+  p.setPen(QPen(QColor(40, 40, 40), std::max(2, s / 8), Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(d * 0.85, d * 0.85), QPointF(s - 2, s - 2));
+  p.setPen(QPen(QColor(40, 80, 160), std::max(1, s / 10)));
+  p.setBrush(QColor(220, 235, 255));
+  p.drawEllipse(QRectF(1, 1, d, d));
+  return pm;
+}
+
 }  // namespace
 
 QtImageList MakeTreeImages(int size) {
@@ -113,7 +128,7 @@ QtImageList MakeToolbarImages(int size) {
   list.Add(Arrow(size, true, false));                          // 14 previous page
   list.Add(Arrow(size, false, false));                         // 15 next page
   list.Add(Arrow(size, false, true));                          // 16 last page
-  list.Add(Glyph(size, QColor(60, 60, 60), "+"));              // 17 zoom
+  list.Add(Magnifier(size));                                   // 17 zoom
   return list;
 }
 
