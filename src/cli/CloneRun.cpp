@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "cli/CloneCli.h"
+#include "clone/CloneBackups.h"
 #include "clone/LoopTimerService.h"
+#include "text/FillText.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {
@@ -20,6 +22,22 @@ void DrawProgress(const cmcCloneControl& control, const char* what) {
   std::fprintf(stderr, "\r%s [%s] %4d/%d bytes", what, bar, control.DataBytes(),
                control.ExpectedDataBytes());
   std::fflush(stderr);
+}
+
+// The automatic backup, reported on stderr; a failed one is a warning only:
+// the transfer itself is not affected.
+void Backup(const EepromImage& image, BackupKind kind, const CloneInfo& info, CloneOutcome& out) {
+  const BackupResult b = SaveCloneBackup(image, kind, info);
+  if (b.code == 0) {
+    out.backupPath = b.path;
+    std::fprintf(stderr, "%s\n",
+                 FillText(MainText().GetFirstLine("GI_AppMess_Backup_Saved"), {b.path}).c_str());
+  } else {
+    std::fprintf(stderr, "twk208-cli: warning: %s\n",
+                 FillText(MainText().GetSectionText("GI_AppMess_Backup_Failed"),
+                          {b.path.empty() ? std::string("(no folder: HOME is not set)") : b.path})
+                     .c_str());
+  }
 }
 
 }  // namespace
@@ -78,6 +96,7 @@ CloneOutcome RunClone(const CloneJob& job) {
   control.SetErrorSink([&](const std::string& text, const cmcCloneResult& r) {
     std::fprintf(stderr, "%s\n", text.c_str());
     if (!r.portError.empty()) std::fprintf(stderr, "\n%s\n", r.portError.c_str());
+    if (!r.portHint.empty()) std::fprintf(stderr, "\n%s\n", r.portHint.c_str());
   });
 
   bool finished = false;
@@ -94,10 +113,14 @@ CloneOutcome RunClone(const CloneJob& job) {
     control.SetImageSize(EepromImage::kModelSize);
     if (job.mode == cmcCloneMode::Read) {
       control.StartRead(ReadRangeList(), [&](cmcCloneResult& rr) {
-        if (rr.code == kCmcOk) out.image.Assign(rr.image);
+        if (rr.code == kCmcOk) {
+          out.image.Assign(rr.image);
+          if (job.backup) Backup(rr.image, BackupKind::Read, out.info, out);
+        }
         finish(rr);
       });
     } else {
+      if (job.backup) Backup(*job.image, BackupKind::Write, out.info, out);
       control.StartWrite(*job.image, WriteRangeList(job.makerMode), finish);
     }
   });

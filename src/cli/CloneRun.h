@@ -16,6 +16,9 @@ struct CloneJob {
   cmcCloneMode mode = cmcCloneMode::Identify;
   const EepromImage* image = nullptr; // write: the image to send
   bool makerMode = false;
+  // Saves the automatic backup: the image read, or the image about to be
+  // written (after the identification, before the write).
+  bool backup = true;
 };
 
 struct CloneOutcome {
@@ -23,6 +26,7 @@ struct CloneOutcome {
   CloneInfo info;
   EepromImage image;  // read: the radio's image
   std::string tracePath;
+  std::string backupPath;  // "" when none was saved
 };
 
 // Parses --port, runs the transfer(s) and prints the failure message, the

@@ -1,4 +1,5 @@
-// twk208-cli read --port PORT --out FILE: Clone Read into a clone file.
+// twk208-cli read --port PORT --out FILE [--no-backup]: Clone Read into a
+// clone file (and the automatic backup).
 #include <cstdio>
 
 #include "app/Dialogs.h"
@@ -15,8 +16,9 @@ int RunRead(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   CloneJob job;
   std::string outPath;
+  job.backup = !TakeFlag(args, "--no-backup");
   if (!TakePortOption(args, &job.portArg) || !TakeOption(args, "--out", &outPath) || !args.empty()) {
-    std::fprintf(stderr, "usage: twk208-cli read --port PORT --out FILE\n");
+    std::fprintf(stderr, "usage: twk208-cli read --port PORT --out FILE [--no-backup]\n");
     return kUsageExit;
   }
   UseProgramResources();
@@ -37,8 +39,10 @@ int RunRead(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"read", "read --port PORT --out FILE",
-              "Clone Read: the radio's memory into a clone file (exit: result code)", RunRead});
+Register reg({"read", "read --port PORT --out FILE [--no-backup]",
+              "Clone Read: the radio's memory into a clone file, and a backup of it in the "
+              "backup folder unless --no-backup (exit: result code)",
+              RunRead});
 
 }  // namespace
 }  // namespace twk::cli

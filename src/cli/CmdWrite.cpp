@@ -1,5 +1,6 @@
-// twk208-cli write --port PORT [--maker] [--verify] FILE: Clone Write of a
-// clone file, optionally read back and compared with what was sent.
+// twk208-cli write --port PORT [--maker] [--verify] [--no-backup] FILE:
+// Clone Write of a clone file (a backup of what is sent is saved first),
+// optionally read back and compared with what was sent.
 #include <cstdio>
 
 #include "app/Dialogs.h"
@@ -20,8 +21,9 @@ int RunWrite(const std::vector<std::string>& argv) {
   if (!TakePortOption(args, &job.portArg)) args.clear(), args.push_back("");
   job.makerMode = TakeFlag(args, "--maker");
   const bool verify = TakeFlag(args, "--verify");
+  job.backup = !TakeFlag(args, "--no-backup");
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fprintf(stderr, "usage: twk208-cli write --port PORT [--maker] [--verify] FILE\n");
+    std::fprintf(stderr, "usage: twk208-cli write --port PORT [--maker] [--verify] [--no-backup] FILE\n");
     return kUsageExit;
   }
   UseProgramResources();
@@ -43,6 +45,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   CloneJob readBack = job;
   readBack.mode = cmcCloneMode::Read;
   readBack.image = nullptr;
+  readBack.backup = false;  // what was sent is in the write's backup
   const CloneOutcome back = RunClone(readBack);
   if (back.code != 0) {
     std::fprintf(stderr, "twk208-cli: the write went through, but reading it back failed\n");
@@ -67,8 +70,9 @@ int RunWrite(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"write", "write --port PORT [--maker] [--verify] FILE",
-              "Clone Write: a clone file into the radio, --verify reads it back "
+Register reg({"write", "write --port PORT [--maker] [--verify] [--no-backup] FILE",
+              "Clone Write: a clone file into the radio (a backup of what is sent is saved "
+              "first unless --no-backup), --verify reads it back "
               "(exit: result code; 31 when the read-back differs)",
               RunWrite});
 

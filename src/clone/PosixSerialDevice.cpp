@@ -1,10 +1,8 @@
 // Serial port over POSIX termios.
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,11 +39,11 @@ class PosixSerialDevice : public SerialDevice {
   bool Open(const std::string& path, const LineSettings& line) override {
     Close();
     error_.clear();
+    errorNumber_ = 0;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-      const int e = errno;
-      error_ = "Cannot open " + path + ": " + std::strerror(e);
-      if (e == EACCES || e == EPERM) error_ += PermissionHint(path);
+      errorNumber_ = errno;
+      error_ = "Cannot open " + path + ": " + std::strerror(errorNumber_);
       return false;
     }
     if (!isatty(fd_)) return Fail(path + " is not a serial port");
@@ -149,30 +147,22 @@ class PosixSerialDevice : public SerialDevice {
   void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   std::string ErrorText() const override { return error_; }
+  int ErrorNumber() const override { return errorNumber_; }
 
  private:
   bool Fail(const std::string& text) {
     const int e = errno;
+    errorNumber_ = e;
     error_ = text;
     if (e) error_ += std::string(" (") + std::strerror(e) + ")";
     Close();
     return false;
   }
 
-  static std::string PermissionHint(const std::string& path) {
-    struct stat st{};
-    std::string owner = "dialout";
-    if (::stat(path.c_str(), &st) == 0) {
-      if (const struct group* g = getgrgid(st.st_gid)) owner = g->gr_name;
-    }
-    return ".\nYour user may not use this port. Add it to the group that owns the device ('" +
-           owner + "'): sudo usermod -aG " + owner +
-           " $USER, then log out and in again.";
-  }
-
   int fd_ = -1;
   bool exclusive_ = false;
   std::string error_;
+  int errorNumber_ = 0;
 };
 
 }  // namespace

@@ -49,8 +49,11 @@ class SerialDevice {
   virtual int OutputWaiting() = 0;
   // Blocks for `ms` (the settle time after an open); fakes return at once.
   virtual void Sleep(int ms) = 0;
-  // Why the last Open failed, for the user (with a hint where one helps).
+  // Why the last Open failed, for the user.
   virtual std::string ErrorText() const = 0;
+  // The system's error number of the failed step (errno), 0 when none: what
+  // the advice for the user is chosen by (PortDiagnosis.h).
+  virtual int ErrorNumber() const { return 0; }
 };
 
 std::unique_ptr<SerialDevice> MakePosixSerialDevice();

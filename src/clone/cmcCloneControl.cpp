@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "clone/PortDiagnosis.h"
 #include "data/Normalize.h"
+#include "text/FillText.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -39,6 +41,7 @@ std::vector<KeyUse> CloneKeys() {
   return {
       {"GI_Mess_CloneErr_Head", ResourceFile::Main, kCloneErrHeadLines},
       {"GI_Mess_CloneErr_Check", ResourceFile::Main, kCloneErrCheckLines},
+      {"GI_AppMess_Clone_Trace", ResourceFile::Main, 1},
   };
 }
 
@@ -87,6 +90,22 @@ std::string CloneErrorText(TextStore& text, int code, int comPort, const std::st
     out += text.GetLine("GI_Mess_CloneErr_Check", n);
     first = false;
   }
+  return out;
+}
+
+std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
+                                const std::string& tracePath) {
+  std::string out;
+  auto add = [&out](const std::string& part) {
+    if (part.empty()) return;
+    if (!out.empty()) out += "\n\n";
+    out += part;
+  };
+  if (result.code == kCmcPortError) {
+    add(result.portError);
+    add(result.portHint);
+  }
+  if (!tracePath.empty()) add(FillText(text.GetFirstLine("GI_AppMess_Clone_Trace"), {tracePath}));
   return out;
 }
 
@@ -194,6 +213,12 @@ void cmcCloneControl::Completed(cmcCloneResult& result) {
     }
     engine_.SetObserver(nullptr);
     trace_.reset();
+  }
+  if (result.code == kCmcPortError && result.portHint.empty()) {
+    if (portAdvisor_)
+      result.portHint = portAdvisor_(result);
+    else if (text_ && !result.portPath.empty())
+      result.portHint = PortHintText(*text_, GatherPortFacts(result.portPath, result.portErrno));
   }
   if (result.code != kCmcOk && errorSink_) {
     const std::string text =

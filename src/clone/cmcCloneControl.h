@@ -52,6 +52,11 @@ int CheckImage(cmcCloneResult& result);
 std::string CloneErrorText(TextStore& text, int code, int comPort,
                            const std::string& devicePath = "");
 std::vector<KeyUse> CloneKeys();
+// What follows that message where there is more to say: for a port that
+// failed to open, the system's reason and the advice (result.portHint); then
+// the serial trace's path, for support. Paragraphs apart by an empty line.
+std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
+                                const std::string& tracePath);
 constexpr int kCloneErrHeadLines = 18;
 constexpr int kCloneErrCheckLines = 8;
 
@@ -85,6 +90,12 @@ class cmcCloneControl {
     errorSink_ = std::move(sink);
   }
   void SetTextStore(TextStore* text) { text_ = text; }
+  // Finds the advice for a port that failed to open (result code 2), kept
+  // in the result's portHint before the error is shown. Default: the facts
+  // of this computer (PortDiagnosis.h) in the texts of the text store.
+  void SetPortAdvisor(std::function<std::string(const cmcCloneResult&)> advisor) {
+    portAdvisor_ = std::move(advisor);
+  }
   // Progress window: opened after a read or write started, closed before the
   // command's next step; `repaint` runs every 30 ms while it is up.
   void SetProgressHooks(std::function<void()> open, std::function<void()> close,
@@ -121,6 +132,7 @@ class cmcCloneControl {
   Completion completion_;
   std::function<void(const std::string&, const cmcCloneResult&)> errorSink_;
   TextStore* text_ = nullptr;
+  std::function<std::string(const cmcCloneResult&)> portAdvisor_;
   std::function<void()> progressOpen_, progressClose_, progressRepaint_;
   bool progressUp_ = false;
   cmcTask* repaint_;

@@ -349,6 +349,8 @@ bool cmcCloneEngine::OpenPort(const std::string& lineSettings) {
   if (observer_) observer_->OnPortOpen(lineSettings, ok);
   if (!ok) {
     result_->portError = port_.ErrorText();
+    result_->portPath = port_.DevicePath();
+    result_->portErrno = port_.ErrorNumber();
     if (result_->portError.empty())
       result_->portError = "No serial device for COM" + std::to_string(comPort_);
     return false;

@@ -63,6 +63,9 @@ struct cmcCloneResult {
   EepromImage image;
   std::vector<std::uint8_t> receivedMap;  // bit k%8 of byte k/8 per address
   std::string portError;                  // why the port failed (code 2)
+  std::string portPath;                   // the device that failed to open
+  int portErrno = 0;                      // and the system's error number
+  std::string portHint;                   // what the user can do about it
 };
 
 // Watches the bytes of a transfer (the serial trace).

@@ -77,9 +77,9 @@ bool cmcPort::Open(int comPort, const std::string& lineSettings, const std::stri
   comPort_ = comPort;
   writeFailed_ = false;
   line_ = ParseLineSettings(lineSettings);
-  const std::string path = devicePath.empty() ? PortDevicePath(comPort) : devicePath;
-  if (path.empty()) return false;
-  return device_->Open(path, line_);
+  path_ = devicePath.empty() ? PortDevicePath(comPort) : devicePath;
+  if (path_.empty()) return false;
+  return device_->Open(path_, line_);
 }
 
 void cmcPort::Close() {

@@ -45,6 +45,9 @@ class cmcPort {
   int WriteMultiplier() const { return 100000 / (line_.baud > 0 ? line_.baud : 1); }
   static constexpr int kWriteConstant = 3000;
   std::string ErrorText() const { return device_->ErrorText(); }
+  int ErrorNumber() const { return device_->ErrorNumber(); }
+  // The device the last Open tried ("" when the number maps to none).
+  const std::string& DevicePath() const { return path_; }
   SerialDevice& Device() { return *device_; }
   int Buffered() const { return output_.Length(); }
 
@@ -54,6 +57,7 @@ class cmcPort {
   TimerService& timers_;
   std::unique_ptr<SerialDevice> device_;
   int comPort_ = 0;
+  std::string path_;
   bool writeFailed_ = false;
   LineSettings line_;
   cmcBuff output_;

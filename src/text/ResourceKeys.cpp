@@ -3,7 +3,10 @@
 #include "app/MainFrame.h"
 #include "file/CloneFile.h"
 #include "file/CloneOpen.h"
+#include "clone/CloneBackups.h"
 #include "clone/CloneCommandKeys.h"
+#include "clone/PortDiagnosis.h"
+#include "clone/SerialPorts.h"
 #include "clone/cmcCloneControl.h"
 #include "data/Codecs.h"
 #include "data/LabelHandler.h"
@@ -35,6 +38,9 @@ std::vector<KeyUse> AllRequiredKeys() {
   add(InitialFileKeys());
   add(CloneKeys());
   add(CloneCommandKeys());
+  add(SerialPortKeys());
+  add(PortHintKeys());
+  add(BackupKeys());
   add(MainFrameKeys());
   add(codec::CodecKeys());
   add(ColumnWidthKeys());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "SimProcess.h"
 #include "clone/SerialDevice.h"
@@ -71,6 +72,63 @@ TEST(CliClone, WriteVerifyReadsBackAndReportsEveryDifferingByte) {
   }
 }
 
+std::vector<std::filesystem::path> Backups(const test::TempDir& dir) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "twk208" / "backups", ec))
+    found.push_back(e.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Every read leaves one backup equal to the image read (as the radio holds
+// it); every write one equal to what was sent; --no-backup leaves none.
+TEST(CliClone, ReadAndWriteLeaveBackups) {
+  test::TempDir dir;
+  // The radio holds the initial image with two bytes changed.
+  EepromImage radio;
+  ASSERT_EQ(LoadCloneFile((test::SourceDir() / "resources" / "TWK208_Initial.cln").string(),
+                          EepromImage::kModelSize, radio, nullptr), 0);
+  radio.SetByte(0x3E2, static_cast<std::uint8_t>(radio.GetByte(0x3E2) ^ 0x01));
+  radio.SetByte(0x123, radio.GetByte(0x123) ^ 0x5A);
+  const auto served = dir / "radio.cln";
+  ASSERT_EQ(WriteCloneFile(served.string(), radio, nullptr), 0);
+  const auto received = dir / "received.cln";
+  test::SimProcess sim({"--in", served.string(), "--out", received.string()});
+  ASSERT_TRUE(sim.Ok());
+  const std::string port = " --port '" + sim.Path() + "'";
+
+  const auto file = dir / "read.cln";
+  CliRun read = RunCli(dir, "read" + port + " --out '" + file.string() + "'");
+  ASSERT_EQ(read.status, 0) << read.err;
+  auto backups = Backups(dir);
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_NE(backups[0].filename().string().find("_read_"), std::string::npos);
+  EXPECT_NE(read.err.find("Backup saved: " + backups[0].string()), std::string::npos) << read.err;
+  EepromImage backup;
+  ASSERT_EQ(LoadCloneFile(backups[0].string(), EepromImage::kModelSize, backup, nullptr), 0);
+  for (int a = 0; a < 0x1000; ++a) ASSERT_EQ(backup.GetByte(a), radio.GetByte(a)) << a;
+
+  CliRun write = RunCli(dir, "write" + port + " '" + file.string() + "'");
+  ASSERT_EQ(write.status, 0) << write.err;
+  backups = Backups(dir);
+  ASSERT_EQ(backups.size(), 2u);
+  ASSERT_EQ(std::count_if(backups.begin(), backups.end(), [](const auto& p) {
+              return p.filename().string().find("_write_") != std::string::npos;
+            }), 1);
+  const auto written = *std::find_if(backups.begin(), backups.end(), [](const auto& p) {
+    return p.filename().string().find("_write_") != std::string::npos;
+  });
+  EepromImage sent, got;
+  ASSERT_EQ(LoadCloneFile(written.string(), EepromImage::kModelSize, sent, nullptr), 0);
+  ASSERT_EQ(LoadCloneFile(received.string(), EepromImage::kModelSize, got, nullptr), 0);
+  for (int a = 0; a <= 0xFEB; ++a) ASSERT_EQ(sent.GetByte(a), got.GetByte(a)) << a;
+
+  EXPECT_EQ(RunCli(dir, "read --no-backup" + port + " --out '" + file.string() + "'").status, 0);
+  EXPECT_EQ(RunCli(dir, "write --no-backup" + port + " '" + file.string() + "'").status, 0);
+  EXPECT_EQ(Backups(dir).size(), 2u);
+}
+
 TEST(CliClone, ExitStatusesOfFailures) {
   test::TempDir dir;
   {
@@ -95,6 +153,10 @@ TEST(CliClone, ExitStatusesOfFailures) {
   CliRun port = RunCli(dir, "info --port '" + (dir / "nothing").string() + "'");
   EXPECT_EQ(port.status, 2);
   EXPECT_NE(port.err.find("could not be opened"), std::string::npos) << port.err;
+  // The advice for a missing device: it says so and lists what is there.
+  EXPECT_NE(port.err.find("There is no device " + (dir / "nothing").string()), std::string::npos)
+      << port.err;
+  EXPECT_NE(port.err.find("present now"), std::string::npos) << port.err;
   EXPECT_EQ(RunCli(dir, "info --port 0").status, 64);  // usage
 }
 

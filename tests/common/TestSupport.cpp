@@ -70,7 +70,8 @@ std::string Quoted(const std::filesystem::path& p) {
 ProgramRun RunProgram(const std::filesystem::path& exe, const std::string& args,
                       const std::filesystem::path& scratch) {
   const auto out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-  const std::string cmd = "XDG_CACHE_HOME=" + Quoted(scratch / "cache") + " " + Quoted(exe) +
+  const std::string cmd = "XDG_CACHE_HOME=" + Quoted(scratch / "cache") +
+                          " XDG_DATA_HOME=" + Quoted(scratch / "data") + " " + Quoted(exe) +
                           " " + args + " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
   const int raw = std::system(cmd.c_str());
   ProgramRun r;

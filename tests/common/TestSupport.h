@@ -60,7 +60,8 @@ std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
 // Runs a program through the shell with `args` (already quoted), standard
-// input from /dev/null, the serial trace folder inside `scratch`, and
+// input from /dev/null, the serial trace folder (scratch/cache) and the
+// user's data folder with the backups (scratch/data) inside `scratch`, and
 // returns its exit status and what it printed.
 struct ProgramRun {
   int status = -1;

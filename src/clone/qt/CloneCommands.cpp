@@ -18,6 +18,7 @@
 #include "app/WindowPlacement.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/TForm1.h"
+#include "text/FillText.h"
 #include "data/Validation.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
@@ -188,7 +189,9 @@ bool ComSelectDialog::TryAccept() {
 // ---- the commands ------------------------------------------------------------------
 
 CloneCommands::CloneCommands(EditorFrame& frame)
-    : frame_(frame), control_(std::make_unique<cmcCloneControl>(frame.timers_)) {
+    : frame_(frame),
+      control_(std::make_unique<cmcCloneControl>(frame.timers_)),
+      backupFolder_(BackupFolder()) {
   control_->SetTextStore(&MainText());
   control_->SetIdentificationHandler([this](cmcCloneResult& r) {
     if (r.code == kCmcOk && r.mode == cmcCloneMode::Identify) CheckIdentity(r, info_);
@@ -196,12 +199,16 @@ CloneCommands::CloneCommands(EditorFrame& frame)
   control_->SetReadHandler([](cmcCloneResult& r) {
     if (r.code == kCmcOk && r.mode == cmcCloneMode::Read) CheckImage(r);
   });
-  control_->SetErrorSink([this](const std::string& text, const cmcCloneResult&) {
+  control_->SetErrorSink([this](const std::string& text, const cmcCloneResult& r) {
     if (text.empty()) return;
     // A box over a disabled window would be disabled with it (Qt disables
     // the owner's child windows too): the transfer is over, enable it.
     SetMainEnabled(true);
-    frame_.Boxes().MessageBox(text, Title(), MsgIcon::Error, MsgButtons::Ok);
+    // The port's own reason, the advice for it and the serial trace.
+    std::string box = text;
+    const std::string details = CloneFailureDetails(MainText(), r, control_->LastTracePath());
+    if (!details.empty()) box += "\n\n" + details;
+    frame_.Boxes().MessageBox(box, Title(), MsgIcon::Error, MsgButtons::Ok);
   });
   control_->SetProgressHooks(
       [this] {
@@ -275,8 +282,29 @@ void CloneCommands::Read() {
   });
 }
 
+void CloneCommands::SaveBackup(const EepromImage& image, BackupKind kind) {
+  const BackupResult b = SaveCloneBackup(image, kind, info_, backupFolder_);
+  if (b.code == 0) {
+    lastBackup_ = b.path;
+    frame_.Status(FillText(MainText().GetFirstLine("GI_AppMess_Backup_Saved"), {b.path}));
+  } else {
+    lastBackup_.clear();
+    backupFailure_ = FillText(MainText().GetSectionText("GI_AppMess_Backup_Failed"),
+                              {b.path.empty() ? backupFolder_ : b.path});
+  }
+}
+
+void CloneCommands::ReportBackupFailure() {
+  if (backupFailure_.empty()) return;
+  const std::string text = std::move(backupFailure_);
+  backupFailure_.clear();
+  frame_.Boxes().MessageBox(text, Title(), MsgIcon::Warning, MsgButtons::Ok);
+}
+
 void CloneCommands::AfterRead(cmcCloneResult& result) {
   if (result.code != kCmcOk) return;  // the document stays as it was
+  // The radio's memory as read, before anything of ours touches it.
+  SaveBackup(result.image, BackupKind::Read);
   frame_.current_.Assign(result.image);
   // The model's after-read step: the model of the image without asking,
   // the normalizing pass and message 27.
@@ -286,6 +314,7 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   // The sheet history keeps the cursor; the tick reopens the sheet.
   frame_.CloseCurrentSheet();
   frame_.SendMessage(msg::kPlanOptionsChanged);
+  ReportBackupFailure();
 }
 
 void CloneCommands::Write() {
@@ -309,10 +338,14 @@ void CloneCommands::Write() {
       frame_.saved_.Assign(current);
       frame_.dirty_ = false;
     }
+    // What is about to be sent; a backup that fails is reported after the
+    // transfer and never holds it up.
+    SaveBackup(current, BackupKind::Write);
     control_->StartWrite(current, WriteRangeList(frame_.MakerMode()), [this](cmcCloneResult& r) {
-      if (r.code != kCmcOk) return;
-      frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"), Title(),
-                                MsgIcon::Information, MsgButtons::Ok);
+      if (r.code == kCmcOk)
+        frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"),
+                                  Title(), MsgIcon::Information, MsgButtons::Ok);
+      ReportBackupFailure();
     });
   });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "clone/CloneBackups.h"
 #include "clone/cmcCloneControl.h"
 
 class QLineEdit;
@@ -95,6 +96,12 @@ class CloneCommands {
   // The "Other port" dialog (modal).
   void SelectPort();
 
+  // The automatic backups: after a read, the image read; before a write,
+  // the image about to be sent (BackupFolder() unless set).
+  void SetBackupFolder(const std::string& folder) { backupFolder_ = folder; }
+  const std::string& BackupFolderPath() const { return backupFolder_; }
+  const std::string& LastBackup() const { return lastBackup_; }
+
   CloneProgressWindow* ProgressWindow() const { return progress_; }
   QWidget* InfoDialog() const { return infoDialog_; }
 
@@ -104,12 +111,15 @@ class CloneCommands {
   void PreparePort();
   bool StartIdentification(cmcCloneControl::Completion next);
   void AfterRead(cmcCloneResult& result);
+  void SaveBackup(const EepromImage& image, BackupKind kind);
+  void ReportBackupFailure();
   void OpenInfoSheet();
 
   EditorFrame& frame_;
   std::unique_ptr<cmcCloneControl> control_;
   CloneInfo info_;
   std::string devicePath_;
+  std::string backupFolder_, lastBackup_, backupFailure_;
   QPointer<CloneProgressWindow> progress_;
   QPointer<QWidget> infoDialog_;
 };

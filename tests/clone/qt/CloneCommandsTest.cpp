@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,11 @@ struct Editor {
   std::unique_ptr<TForm1> window;
 };
 
+// The backups in `folder`, in name order.
+QStringList Backups(const QString& folder) {
+  return QDir(folder).entryList({"*.cln"}, QDir::Files, QDir::Name);
+}
+
 }  // namespace
 
 class CloneCommandsTest : public QObject {
@@ -98,6 +104,8 @@ class CloneCommandsTest : public QObject {
     test::SimProcess sim({"--in", in});
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
+    const QString backups = dir.path() + "/backups";
+    e.frame->Clone().SetBackupFolder(backups.toStdString());
     e.frame->SetFileName((dir.path() + "/doc.cln").toStdString());
     QVERIFY(!e.frame->Dirty());
     e.Run(CL_Menu_Clone_Read);
@@ -108,13 +116,24 @@ class CloneCommandsTest : public QObject {
     QVERIFY(e.frame->IsUntitled());
     QVERIFY(e.window->isEnabled());
     QVERIFY(e.frame->Clone().ProgressWindow() == nullptr);
+    // One backup, equal to what the radio holds.
+    const QStringList saved = Backups(backups);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved[0].contains("_read_"));
+    QCOMPARE(QString::fromStdString(e.frame->Clone().LastBackup()), backups + "/" + saved[0]);
+    EepromImage backup;
+    QCOMPARE(LoadCloneFile((backups + "/" + saved[0]).toStdString(), radio.Size(), backup, nullptr), 0);
+    for (int a = 0; a < 0x1000; ++a) QCOMPARE(int(backup.GetByte(a)), int(radio.GetByte(a)));
   }
 
   void failedReadShowsTheErrorAndLeavesTheDocument() {
+    QTemporaryDir dir;
     Editor e;
     test::SimProcess sim({"--no-answer"});
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
+    e.frame->Clone().SetBackupFolder((dir.path() + "/backups").toStdString());
+    e.frame->Clone().Control().SetTracing(true);
     EepromImage before(e.frame->Current().Size());
     before.Assign(e.frame->Current());
     e.Run(CL_Menu_Clone_Read);
@@ -126,6 +145,29 @@ class CloneCommandsTest : public QObject {
     QVERIFY(e.frame->Current().Equals(before));
     QVERIFY(!e.frame->Dirty());
     QVERIFY(e.window->isEnabled());
+    // The box names the serial trace of the failed transfer, for support.
+    const std::string trace = e.frame->Clone().Control().LastTracePath();
+    QVERIFY(!trace.empty());
+    QVERIFY(QFile::exists(QString::fromStdString(trace)));
+    QVERIFY2(e.dialogs.texts[0].find("for support: " + trace) != std::string::npos,
+             e.dialogs.texts[0].c_str());
+    QVERIFY(Backups(dir.path() + "/backups").isEmpty());  // nothing was read
+  }
+
+  // A port that cannot be opened: the box gives the system's reason and the
+  // advice (here: no such device, and the ports there are).
+  void portFailureShowsTheAdvice() {
+    QTemporaryDir dir;
+    Editor e;
+    const std::string missing = (dir.path() + "/ttyUSB9").toStdString();
+    e.frame->Clone().SetDevicePath(missing);
+    e.Run(CL_Menu_Clone_Read);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.dialogs.texts.empty(), 5000);
+    const std::string& box = e.dialogs.texts[0];
+    QVERIFY2(box.find("could not be opened") != std::string::npos, box.c_str());
+    QVERIFY2(box.find("Cannot open " + missing) != std::string::npos, box.c_str());
+    QVERIFY2(box.find("There is no device " + missing + ".") != std::string::npos, box.c_str());
+    QVERIFY(e.window->isEnabled());
   }
 
   void writeSendsTheImage() {
@@ -135,6 +177,8 @@ class CloneCommandsTest : public QObject {
     test::SimProcess sim({"--out", out});
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
+    const QString backups = dir.path() + "/backups";
+    e.frame->Clone().SetBackupFolder(backups.toStdString());
     const int address = 0x3E0;
     e.frame->Current().SetByte(address, e.frame->Current().GetByte(address) ^ 0x01);
     e.frame->CellActionDone();
@@ -156,6 +200,13 @@ class CloneCommandsTest : public QObject {
         LoadCloneFile(out, e.frame->Current().Size(), written, nullptr) == 0, 5000);
     for (int a = 0; a <= 0xFEB; ++a)
       QCOMPARE(int(written.GetByte(a)), int(e.frame->Current().GetByte(a)));
+    // One backup (the cancelled attempt left none), equal to what was sent.
+    const QStringList saved = Backups(backups);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(saved[0].contains("_write_"));
+    EepromImage backup;
+    QCOMPARE(LoadCloneFile((backups + "/" + saved[0]).toStdString(), written.Size(), backup, nullptr), 0);
+    for (int a = 0; a <= 0xFEB; ++a) QCOMPARE(int(backup.GetByte(a)), int(written.GetByte(a)));
   }
 
   // An image with a data error (the INT P channel on a slot not in use) is
@@ -241,6 +292,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
   qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
