@@ -114,7 +114,7 @@ MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs,
       settings_(settings),
       dialogs_(dialogs),
       timers_(timers),
-      resourceFolder_(resourceFolder.empty() ? ProgramFolder() : std::move(resourceFolder)) {
+      resourceFolder_(resourceFolder.empty() ? twk::ResourceFolder() : std::move(resourceFolder)) {
   if (resourceFolder_.back() != '/') resourceFolder_ += '/';
   // 1. The resources, before anything looks up a text.
   MainText().SetFile(MainResourceName(resourceFolder_, kShortCode));

@@ -16,8 +16,8 @@ void UseProgramResources() {
   done = true;
   static TextStore mainStore;
   static TextStore helpStore;
-  mainStore.SetFile(MainResourceName(ProgramFolder(), kShortCode));
-  helpStore.SetFile(HelpResourceName(ProgramFolder(), kShortCode));
+  mainStore.SetFile(MainResourceName(ResourceFolder(), kShortCode));
+  helpStore.SetFile(HelpResourceName(ResourceFolder(), kShortCode));
   SetTextStores(&mainStore, &helpStore);
 }
 
@@ -30,7 +30,7 @@ int OpenForCli(const std::string& path, EepromImage& image) {
 int LoadTemplateForCli(EepromImage& tmpl) {
   UseProgramResources();
   StderrDialogs dialogs;
-  if (int code = LoadTemplateImage(InitialFilePath(ProgramFolder(), 0), tmpl, &dialogs)) {
+  if (int code = LoadTemplateImage(InitialFilePath(ResourceFolder(), 0), tmpl, &dialogs)) {
     std::fprintf(stderr, "twk208-cli: the model's initial file cannot be used (code %d)\n", code);
     return kCloneFileExitBase + code;
   }

@@ -14,7 +14,7 @@ int RunLintCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: twk208-cli lint [FOLDER]\n");
     return kUsageExit;
   }
-  std::string folder = args.empty() ? ProgramFolder() : args[0];
+  std::string folder = args.empty() ? ResourceFolder() : args[0];
   LintReport report = RunLint(folder);
   auto problems = report.Problems();
   for (const auto& p : problems) std::printf("%s\n", p.Text().c_str());
@@ -27,7 +27,7 @@ int RunLintCommand(const std::vector<std::string>& args) {
 }
 
 Register reg({"lint", "lint [FOLDER]",
-              "check the OVL resources of FOLDER (default: the program's folder)",
+              "check the OVL resources of FOLDER (default: the program's resources)",
               RunLintCommand});
 
 }  // namespace

@@ -20,7 +20,7 @@ int Usage() {
 }
 
 int RunTextCommand(const std::vector<std::string>& args) {
-  std::string folder = ProgramFolder();
+  std::string folder = ResourceFolder();
   bool help = false;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -301,8 +301,8 @@ TextStore& FallbackStore(bool help) {
   static bool set = false;
   if (!set) {
     set = true;
-    mainStore.SetFile(MainResourceName(ProgramFolder(), kShortCode));
-    helpStore.SetFile(HelpResourceName(ProgramFolder(), kShortCode));
+    mainStore.SetFile(MainResourceName(ResourceFolder(), kShortCode));
+    helpStore.SetFile(HelpResourceName(ResourceFolder(), kShortCode));
   }
   return help ? helpStore : mainStore;
 }

@@ -51,7 +51,7 @@ TextStore& MainText();
 TextStore& HelpText();
 // Installs the stores (tests and start-up); returns the previous pointers.
 // While none are installed (nullptr), the accessors use stores over the
-// program's own resources (ProgramFolder()), created on first use.
+// program's own resources (ResourceFolder()), created on first use.
 std::pair<TextStore*, TextStore*> SetTextStores(TextStore* mainStore, TextStore* helpStore);
 
 // The resource file names from the program folder and the short code:

@@ -5,9 +5,15 @@
 #include <exception>
 
 #include "app/Fatal.h"
+#include "app/qt/ProgramIcon.h"
 #include "app/qt/QtDialogs.h"
 
 namespace twk {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  setWindowIcon(ProgramIcon());
+  setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+}
 
 void Application::ShowException(const char* what) {
   std::fprintf(stderr, "%s: %s\n", ProgramFileName().c_str(), what);

@@ -10,7 +10,8 @@ namespace twk {
 class Application : public QApplication {
   Q_OBJECT
  public:
-  Application(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Also gives every window the program's icon.
+  Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
   // Shows the standard exception box (stderr on a headless platform).
   static void ShowException(const char* what);

@@ -1,0 +1,12 @@
+#include "app/qt/ProgramIcon.h"
+
+namespace twk {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/twk208/icons/%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace twk
