@@ -42,6 +42,7 @@ std::vector<KeyUse> CloneKeys() {
       {"GI_Mess_CloneErr_Head", ResourceFile::Main, kCloneErrHeadLines},
       {"GI_Mess_CloneErr_Check", ResourceFile::Main, kCloneErrCheckLines},
       {"GI_AppMess_Clone_Trace", ResourceFile::Main, 1},
+      {kSpeedFallbackKey, ResourceFile::Main, 1},
   };
 }
 
@@ -109,6 +110,22 @@ std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
   return out;
 }
 
+bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
+  if (failed.records > 0) return false;
+  if (failed.mode == cmcCloneMode::Write && failed.requestSent) return false;
+  switch (failed.code) {
+    case kCmcEchoError:
+    case kCmcNoAnswer:
+    case kCmcFrameError:
+      return true;
+    case kCmcPortError:
+      // The port opened for the speed change but not at the transfer rate.
+      return failed.failedState == cmcCloneEngine::kOpen;
+    default:
+      return false;
+  }
+}
+
 int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
                     const EepromImage& templateImage) {
   current.Assign(result.image);
@@ -147,6 +164,8 @@ int cmcCloneControl::ProgressCells() const {
 }
 
 bool cmcCloneControl::StartIdentification(Completion done) {
+  // Every command starts with its identification: at the chosen speed again.
+  if (!engine_.Busy()) fellBack_ = false;
   return Start(cmcCloneMode::Identify, nullptr, nullptr, std::move(done));
 }
 
@@ -162,7 +181,8 @@ bool cmcCloneControl::StartWrite(const EepromImage& image, const cmcRangeList& r
 bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
                             const cmcRangeList* ranges, Completion done) {
   if (engine_.Busy()) return false;
-  ApplyStandardPreset(engine_, comPort_, kModelCode, devicePath_);
+  transferSpeed_ = fellBack_ ? cmcSpeed::Standard : speed_;
+  ApplyPreset(engine_, transferSpeed_, comPort_, kModelCode, devicePath_);
   static const char* kWhat[] = {"none", "info", "read", "write"};
   if (tracing_) {
     trace_ = std::make_unique<SerialTrace>(kWhat[static_cast<int>(mode)],
@@ -173,6 +193,7 @@ bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
     engine_.SetObserver(nullptr);
   }
   expected_ = ranges ? RangeListBytes(*ranges) : 0;
+  if (ranges != &ranges_) ranges_ = ranges ? *ranges : cmcRangeList{};
   auto cb = [this](cmcCloneResult& r) { Completed(r); };
   bool ok = false;
   switch (mode) {
@@ -184,7 +205,7 @@ bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
   if (!ok) return false;
   mode_ = mode;
   completion_ = std::move(done);
-  if (mode != cmcCloneMode::Identify) {
+  if (mode != cmcCloneMode::Identify && !progressUp_) {
     progressUp_ = true;
     if (progressOpen_) progressOpen_();
     repaint_->SetInterval(30);
@@ -192,7 +213,26 @@ bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
   return true;
 }
 
+void cmcCloneControl::EndTrace() {
+  if (!trace_) return;
+  lastTrace_ = trace_->Path();
+  engine_.SetObserver(nullptr);
+  trace_.reset();
+}
+
+bool cmcCloneControl::RetryAtStandardSpeed(cmcCloneResult& failed) {
+  fellBack_ = true;
+  EndTrace();  // the high-speed attempt keeps its own trace
+  if (noticeSink_) noticeSink_(text_ ? text_->GetFirstLine(kSpeedFallbackKey) : std::string(), failed);
+  // A write sends the copy of the image its first attempt took.
+  const Completion done = completion_;
+  return Start(failed.mode, &failed.image, &ranges_, done);
+}
+
 void cmcCloneControl::Completed(cmcCloneResult& result) {
+  if (transferSpeed_ == cmcSpeed::High && !fellBack_ && MayRetryAtStandardSpeed(result) &&
+      RetryAtStandardSpeed(result))
+    return;
   if (result.mode == cmcCloneMode::Identify) {
     if (identHandler_)
       identHandler_(result);
@@ -204,16 +244,12 @@ void cmcCloneControl::Completed(cmcCloneResult& result) {
     else if (result.code == kCmcOk)
       result.code = kCmcMissingData;
   }
-  if (trace_) {
-    lastTrace_ = trace_->Path();
-    if (result.code != 0) {
-      // The checks above may have turned a transfer that went well on the
-      // wire into a failure: say so in the trace too.
-      trace_->OnDone(result);
-    }
-    engine_.SetObserver(nullptr);
-    trace_.reset();
+  if (trace_ && result.code != 0) {
+    // The checks above may have turned a transfer that went well on the
+    // wire into a failure: say so in the trace too.
+    trace_->OnDone(result);
   }
+  EndTrace();
   if (result.code == kCmcPortError && result.portHint.empty()) {
     if (portAdvisor_)
       result.portHint = portAdvisor_(result);

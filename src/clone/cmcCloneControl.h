@@ -1,5 +1,6 @@
-// The clone controller without its window: applies the standard preset,
-// starts the engine's transfers, runs the main frame's checks on their
+// The clone controller without its window: applies the line preset (the
+// standard one, or the high-speed one when chosen, with a fallback to the
+// standard one), starts the engine's transfers, runs the main frame's checks on their
 // results (identity check, image check), composes the error message of a
 // failed transfer and calls the running command's next step. The editor adds
 // its progress window through the hooks; the headless tool prints.
@@ -57,6 +58,8 @@ std::vector<KeyUse> CloneKeys();
 // the serial trace's path, for support. Paragraphs apart by an empty line.
 std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
                                 const std::string& tracePath);
+// The notice of a high-speed transfer run again at the standard speed.
+constexpr const char* kSpeedFallbackKey = "GI_Mess_CloneSpeed_Fallback";
 constexpr int kCloneErrHeadLines = 18;
 constexpr int kCloneErrCheckLines = 8;
 
@@ -65,6 +68,13 @@ constexpr int kCloneErrCheckLines = 8;
 // Returns that model index.
 int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
                     const EepromImage& templateImage);
+
+// Whether a transfer that failed at high speed may run once more with the
+// standard preset: only when the line itself failed (no answer, a changed
+// echo, a garbled frame, or the port refusing the transfer rate) before any
+// data record crossed it, and for a write only before the write request
+// went out, so that the radio's memory cannot have been touched.
+bool MayRetryAtStandardSpeed(const cmcCloneResult& failed);
 
 class cmcCloneControl {
  public:
@@ -104,6 +114,23 @@ class cmcCloneControl {
   void SetTracing(bool on) { tracing_ = on; }
   const std::string& LastTracePath() const { return lastTrace_; }
 
+  // The speed chosen for the commands (standard by default). A command
+  // starts with its identification at that speed; when a high-speed
+  // transfer fails in a way MayRetryAtStandardSpeed accepts, the same
+  // transfer runs once more with the standard preset, the notice sink is
+  // told, and the rest of the command stays at the standard speed.
+  void SetSpeed(cmcSpeed speed) { speed_ = speed; }
+  cmcSpeed Speed() const { return speed_; }
+  // The speed of the running (or the last) transfer.
+  cmcSpeed TransferSpeed() const { return transferSpeed_; }
+  // True once the running command has fallen back to the standard speed.
+  bool FellBack() const { return fellBack_; }
+  // Receives the text of "GI_Mess_CloneSpeed_Fallback" ("" without a text
+  // store) and the failed high-speed result, before the transfer runs again.
+  void SetNoticeSink(std::function<void(const std::string& text, const cmcCloneResult& failed)> sink) {
+    noticeSink_ = std::move(sink);
+  }
+
   bool Busy() const { return engine_.Busy(); }
   void SetCodes(int modelCode, int second) { engine_.SetCodes(modelCode, second); }
   void SetImageSize(int bytes) { engine_.SetImageSize(bytes); }
@@ -121,11 +148,18 @@ class cmcCloneControl {
   bool Start(cmcCloneMode mode, const EepromImage* image, const cmcRangeList* ranges,
              Completion done);
   void Completed(cmcCloneResult& result);
+  bool RetryAtStandardSpeed(cmcCloneResult& failed);
+  void EndTrace();
 
   TimerService& timers_;
   cmcCloneEngine engine_;
   int comPort_ = 1;
   std::string devicePath_;
+  cmcSpeed speed_ = cmcSpeed::Standard;
+  cmcSpeed transferSpeed_ = cmcSpeed::Standard;
+  bool fellBack_ = false;
+  cmcRangeList ranges_;
+  std::function<void(const std::string&, const cmcCloneResult&)> noticeSink_;
   cmcCloneMode mode_ = cmcCloneMode::None;
   int expected_ = 0;
   Handler identHandler_, readHandler_;

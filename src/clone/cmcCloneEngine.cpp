@@ -86,21 +86,38 @@ std::string RecordText(int address, const std::uint8_t* data, int n) {
   return t;
 }
 
-std::string StandardPortScript(int firstCode) {
+namespace {
+
+// The E8 speed change after 20 preamble bytes, sent at `scriptLine`; the
+// last body byte tells the radio which rate follows.
+std::string SpeedChangeScript(const char* scriptLine, int firstCode, int rateByte) {
   char buf[160];
   std::snprintf(buf, sizeof buf,
-                "(4800,N,8,1)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE EEEF E8 %04X%04X 01 %02X%02X FD",
-                firstCode & 0xFFFF, 0, 0x30, 0x43);
+                "(%s)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE EEEF E8 %04X%04X 01 %02X%02X FD",
+                scriptLine, firstCode & 0xFFFF, 0, 0x30, rateByte);
   return buf;
+}
+
+}  // namespace
+
+std::string StandardPortScript(int firstCode) { return SpeedChangeScript("4800,N,8,1", firstCode, 0x43); }
+std::string HighSpeedPortScript(int firstCode) { return SpeedChangeScript("9600,N,8,1", firstCode, 0x39); }
+
+int PresetBaud(cmcSpeed speed) { return speed == cmcSpeed::High ? 38400 : 9600; }
+
+void ApplyPreset(cmcCloneEngine& engine, cmcSpeed speed, int comPort, int firstCode,
+                 const std::string& devicePath) {
+  const bool high = speed == cmcSpeed::High;
+  engine.SetPortScript(high ? HighSpeedPortScript(firstCode) : StandardPortScript(firstCode));
+  engine.SetTransferPort(comPort, high ? "38400,N,8,1" : "9600,N,8,1", devicePath);
+  engine.SetRequestPreamble(high ? 48 : 12);
+  engine.SetDataPreamble(high ? 12 : 0, high ? 12 : 0);
+  engine.SetEchoCheck(true);
 }
 
 void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode,
                          const std::string& devicePath) {
-  engine.SetPortScript(StandardPortScript(firstCode));
-  engine.SetTransferPort(comPort, "9600,N,8,1", devicePath);
-  engine.SetRequestPreamble(12);
-  engine.SetDataPreamble(0, 0);
-  engine.SetEchoCheck(true);
+  ApplyPreset(engine, cmcSpeed::Standard, comPort, firstCode, devicePath);
 }
 
 cmcCloneEngine::cmcCloneEngine(TimerService& timers, std::unique_ptr<SerialDevice> device)
@@ -166,6 +183,7 @@ void cmcCloneEngine::Tick() {
   if (state_ != kIdle) Step();
   if (state_ != kIdle && port_.WriteFailed()) {
     result_->code = kCmcShortWrite;
+    if (result_->failedState == 0) result_->failedState = state_;
     state_ = kDone;
   }
   if (state_ == kDone) {
@@ -176,6 +194,7 @@ void cmcCloneEngine::Tick() {
     echo_.Reset();
     script_.clear();
     std::unique_ptr<cmcCloneResult> result = std::move(result_);
+    result->records = records_;
     Completion done = std::move(completion_);
     completion_ = nullptr;
     if (observer_) observer_->OnDone(*result);
@@ -340,6 +359,7 @@ void cmcCloneEngine::Step() {
       result_->code = echoCheck_ && !echo_.Empty() ? kCmcEchoError : kCmcNoAnswer;
     next = state_ == kFinish ? kDone : kFinish;
   }
+  if (result_->code != kCmcOk && result_->failedState == 0) result_->failedState = state_;
   state_ = next;
 }
 
@@ -425,6 +445,7 @@ void cmcCloneEngine::SendRequest(const char* format) {
   const auto body = HexTextToBytes(Format(format, firstCode_ & 0xFFFF, secondCode_ & 0xFFFF));
   bytes.insert(bytes.end(), body.begin(), body.end());
   Send(bytes);
+  result_->requestSent = true;
   frame_.Clear();
 }
 

@@ -66,6 +66,14 @@ struct cmcCloneResult {
   std::string portPath;                   // the device that failed to open
   int portErrno = 0;                      // and the system's error number
   std::string portHint;                   // what the user can do about it
+  // How far the transfer got: E4 records accepted (read) or built for
+  // sending (write), whether the E0/E2/E3 request went out, and the state in
+  // which a failure was found (0 when none). The clone controller decides
+  // from these whether a failed high-speed transfer may run again at the
+  // standard speed.
+  int records = 0;
+  bool requestSent = false;
+  int failedState = 0;
 };
 
 // Watches the bytes of a transfer (the serial trace).
@@ -199,11 +207,20 @@ class cmcCloneEngine {
   cmcDeadline deadline_;
 };
 
-// The standard preset the clone commands apply before every transfer: the
-// 4800-baud E8 speed change, then 9600 baud, 12 request preamble bytes, no
-// data preamble, echo check on.
+// The line presets the clone commands apply before every transfer (echo
+// check on in both):
+// - standard: the E8 speed change at 4800 baud, then 9600 baud, 12 request
+//   preamble bytes, no data preamble;
+// - high: the E8 speed change at 9600 baud, then 38400 baud, 48 request
+//   preamble bytes, 12 before every data record.
+enum class cmcSpeed { Standard, High };
+void ApplyPreset(cmcCloneEngine& engine, cmcSpeed speed, int comPort, int firstCode,
+                 const std::string& devicePath = "");
 void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode,
                          const std::string& devicePath = "");
 std::string StandardPortScript(int firstCode);
+std::string HighSpeedPortScript(int firstCode);
+// The transfer's line rate of a preset (9600 or 38400).
+int PresetBaud(cmcSpeed speed);
 
 }  // namespace twk

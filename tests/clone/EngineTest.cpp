@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FakeSerial.h"
+#include "RadioFrames.h"
 #include "clone/cmcCloneEngine.h"
 #include "common/TestSupport.h"
 
@@ -14,51 +15,13 @@ namespace {
 using test::Bytes;
 using test::FakeLine;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Frame(int cmd, const Bytes& body) {
-  Bytes f = {0xFE, 0xFE, 0xEF, 0xEE, static_cast<std::uint8_t>(cmd)};
-  f.insert(f.end(), body.begin(), body.end());
-  f.push_back(0xFD);
-  return f;
-}
-
-Bytes IdReply() {
-  Bytes b = {0x29, 0x89, 0x00, 0x01, 22, 0x12, 1};
-  for (int i = 0; i < 19; ++i) b.push_back('A');
-  return Frame(0xE1, b);
-}
-
-Bytes Record(int address, const Bytes& data) {
-  return Frame(0xE4, Text(RecordText(address, data.data(), static_cast<int>(data.size()))));
-}
-
-Bytes End(int count) {
-  char c[3];
-  std::snprintf(c, sizeof c, "%02X", count % 256);
-  return Frame(0xE5, Text(std::string("Zelt Inc.") + c));
-}
-
-std::uint8_t Pattern(int a) { return static_cast<std::uint8_t>(a * 3 + 1); }
-
-// The radio's whole memory as records, with a hook to change single frames,
-// followed by the E5 frame with `count` (none when negative).
-Bytes MemoryDump(const std::function<void(int address, Bytes& frame)>& edit = nullptr,
-                 int count = 256) {
-  Bytes all;
-  for (int a = 0; a < 0x1000; a += 16) {
-    Bytes d(16);
-    for (int i = 0; i < 16; ++i) d[i] = Pattern(a + i);
-    Bytes f = Record(a, d);
-    if (edit) edit(a, f);
-    all.insert(all.end(), f.begin(), f.end());
-  }
-  if (count >= 0) {
-    const Bytes e = End(count);
-    all.insert(all.end(), e.begin(), e.end());
-  }
-  return all;
-}
+using test::End;
+using test::Frame;
+using test::IdReply;
+using test::MemoryDump;
+using test::Pattern;
+using test::Record;
+using test::Text;
 
 struct Rig {
   ManualClock clock;
@@ -130,6 +93,61 @@ TEST(CloneEngine, IdentificationPutsTheSpeedChangeAndE0OnTheWire) {
     expected.push_back(static_cast<std::uint8_t>(b));
   EXPECT_EQ(rig.line.sent, expected);
   rig.ExpectIdleAndClosed();
+}
+
+// The high-speed preset: the speed change at 9600 baud announcing 0x39,
+// the transfer at 38400, 48 preamble bytes before a request and 12 before
+// every data record.
+TEST(CloneEngine, HighSpeedPresetPutsItsRatesAndPreamblesOnTheWire) {
+  auto speedChange = [](Bytes& wire) {
+    wire.insert(wire.end(), 20, 0xFE);
+    for (int b : {0xEE, 0xEF, 0xE8, 0x29, 0x89, 0x00, 0x00, 0x01, 0x30, 0x39, 0xFD})
+      wire.push_back(static_cast<std::uint8_t>(b));
+  };
+  {
+    Rig rig;
+    ApplyPreset(rig.engine, cmcSpeed::High, 3, 0x2989);
+    ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
+    ASSERT_TRUE(rig.Run());
+    EXPECT_EQ(rig.result.code, 0);
+    ASSERT_EQ(rig.line.openLines.size(), 2u);
+    EXPECT_EQ(rig.line.openLines[0].baud, 9600);
+    EXPECT_EQ(rig.line.openLines[1].baud, 38400);
+    EXPECT_EQ(rig.line.openLines[1].byteSize, 8);
+    Bytes wire;
+    speedChange(wire);
+    wire.insert(wire.end(), 48, 0xFE);
+    for (int b : {0xFE, 0xFE, 0xEE, 0xEF, 0xE0, 0x29, 0x89, 0x00, 0x00, 0xFD})
+      wire.push_back(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(rig.line.sent, wire);
+  }
+  {
+    Rig rig;
+    ApplyPreset(rig.engine, cmcSpeed::High, 3, 0x2989);
+    EepromImage image(EepromImage::kModelSize);
+    const cmcRangeList twoBlocks{{0x000, 0x01F}, {1, 0}};
+    ASSERT_TRUE(rig.engine.StartWrite(image, twoBlocks, rig.Done()));
+    ASSERT_TRUE(rig.Run());
+    EXPECT_EQ(rig.result.code, 0);
+    EXPECT_EQ(rig.writeRecords, 2);
+    Bytes wire;
+    speedChange(wire);
+    wire.insert(wire.end(), 48, 0xFE);
+    for (int b : {0xFE, 0xFE, 0xEE, 0xEF, 0xE3, 0x29, 0x89, 0x00, 0x00, 0xFD})
+      wire.push_back(static_cast<std::uint8_t>(b));
+    for (int a : {0x000, 0x010}) {
+      wire.insert(wire.end(), 12, 0xFE);
+      for (int b : {0xFE, 0xFE, 0xEE, 0xEF, 0xE4}) wire.push_back(static_cast<std::uint8_t>(b));
+      const Bytes zero(16, 0);
+      const std::string text = RecordText(a, zero.data(), 16);
+      wire.insert(wire.end(), text.begin(), text.end());
+      wire.push_back(0xFD);
+    }
+    const Bytes end = HexTextToBytes("FEFE EE EF E5 5A 65 6C 74 20 49 6E 63 2E");
+    wire.insert(wire.end(), end.begin(), end.end());
+    for (int b : {0x30, 0x32, 0xFD}) wire.push_back(static_cast<std::uint8_t>(b));  // "02"
+    EXPECT_EQ(rig.line.sent, wire);
+  }
 }
 
 TEST(CloneEngine, ReadFillsTheResultImageFromTheRecords) {

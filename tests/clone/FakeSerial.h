@@ -17,6 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct FakeLine {
   bool openOk = true;
+  int refuseBaud = 0;               // opens at this line rate fail
   bool isOpen = false;
   int opens = 0;
   std::vector<std::string> openPaths;
@@ -50,8 +51,8 @@ class FakeSerialDevice : public SerialDevice {
     l_.openPaths.push_back(path);
     l_.openLines.push_back(line);
     ++l_.opens;
-    l_.isOpen = l_.openOk;
-    return l_.openOk;
+    l_.isOpen = l_.openOk && line.baud != l_.refuseBaud;
+    return l_.isOpen;
   }
   void Close() override { l_.isOpen = false; }
   bool IsOpen() const override { return l_.isOpen; }
