@@ -57,6 +57,19 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
   return true;
 }
 
+bool TakeSpeedOption(std::vector<std::string>& args, cmcSpeed* speed) {
+  *speed = cmcSpeed::Standard;
+  std::string value;
+  if (!TakeOption(args, "--speed", &value)) return true;
+  if (value == "high") {
+    *speed = cmcSpeed::High;
+  } else if (value != "standard") {
+    std::fprintf(stderr, "twk208-cli: --speed takes high or standard, not '%s'\n", value.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool TakePortOption(std::vector<std::string>& args, std::string* port) {
   if (!TakeOption(args, "--port", port)) return false;
   int n;
@@ -79,20 +92,30 @@ CloneOutcome RunClone(const CloneJob& job) {
   LoopTimerService loop;
   cmcCloneControl control(loop);
   control.SetPort(comPort ? comPort : 1, device);
+  control.SetSpeed(job.speed);
   control.SetTextStore(&MainText());
   control.SetIdentificationHandler([&](cmcCloneResult& r) { CheckIdentity(r, out.info); });
   control.SetReadHandler([](cmcCloneResult& r) { CheckImage(r); });
   const bool tty = isatty(STDERR_FILENO);
   const char* what = job.mode == cmcCloneMode::Write ? "Writing" : "Reading";
+  bool barShown = false;
   control.SetProgressHooks(
-      [&] { if (tty) DrawProgress(control, what); },
+      [&] {
+        if (tty) DrawProgress(control, what), barShown = true;
+      },
       [&] {
         if (tty) {
           DrawProgress(control, what);
           std::fputc('\n', stderr);
+          barShown = false;
         }
       },
       [&] { if (tty) DrawProgress(control, what); });
+  control.SetNoticeSink([&](const std::string& text, const cmcCloneResult& failed) {
+    if (barShown) std::fputc('\n', stderr);
+    std::fprintf(stderr, "%s\n  (%s)\n", text.c_str(),
+                 MainText().GetLine("GI_Mess_CloneErr_Head", failed.code).c_str());
+  });
   control.SetErrorSink([&](const std::string& text, const cmcCloneResult& r) {
     std::fprintf(stderr, "%s\n", text.c_str());
     if (!r.portError.empty()) std::fprintf(stderr, "\n%s\n", r.portError.c_str());

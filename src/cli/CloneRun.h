@@ -19,6 +19,7 @@ struct CloneJob {
   // Saves the automatic backup: the image read, or the image about to be
   // written (after the identification, before the write).
   bool backup = true;
+  cmcSpeed speed = cmcSpeed::Standard;  // --speed high: the high-speed preset first
 };
 
 struct CloneOutcome {
@@ -30,11 +31,15 @@ struct CloneOutcome {
 };
 
 // Parses --port, runs the transfer(s) and prints the failure message, the
-// port's own error text and the trace's path on stderr.
+// port's own error text and the trace's path on stderr, and a notice when a
+// high-speed transfer ran again at the standard speed.
 CloneOutcome RunClone(const CloneJob& job);
 
 // Finds "--port X" (and removes it); false with a message when missing or bad.
 bool TakePortOption(std::vector<std::string>& args, std::string* port);
+// Finds "--speed high|standard" (and removes it); standard when absent;
+// false with a message for any other value.
+bool TakeSpeedOption(std::vector<std::string>& args, cmcSpeed* speed);
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string* value);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

@@ -1,4 +1,5 @@
-// twk208-cli info --port PORT: the identification the connected radio reports.
+// twk208-cli info --port PORT [--speed high|standard]: the identification the
+// connected radio reports.
 #include <cstdio>
 
 #include "cli/CloneRun.h"
@@ -11,8 +12,8 @@ namespace {
 int RunInfo(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   CloneJob job;
-  if (!TakePortOption(args, &job.portArg) || !args.empty()) {
-    std::fprintf(stderr, "usage: twk208-cli info --port PORT\n");
+  if (!TakePortOption(args, &job.portArg) || !TakeSpeedOption(args, &job.speed) || !args.empty()) {
+    std::fprintf(stderr, "usage: twk208-cli info --port PORT [--speed high|standard]\n");
     return kUsageExit;
   }
   job.mode = cmcCloneMode::Identify;
@@ -43,7 +44,7 @@ int RunInfo(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"info", "info --port PORT",
+Register reg({"info", "info --port PORT [--speed high|standard]",
               "show the identification of the radio on PORT (1-256 or a device)", RunInfo});
 
 }  // namespace

@@ -1,5 +1,5 @@
-// twk208-cli read --port PORT --out FILE [--no-backup]: Clone Read into a
-// clone file (and the automatic backup).
+// twk208-cli read --port PORT [--speed high|standard] --out FILE [--no-backup]:
+// Clone Read into a clone file (and the automatic backup).
 #include <cstdio>
 
 #include "app/Dialogs.h"
@@ -17,8 +17,10 @@ int RunRead(const std::vector<std::string>& argv) {
   CloneJob job;
   std::string outPath;
   job.backup = !TakeFlag(args, "--no-backup");
-  if (!TakePortOption(args, &job.portArg) || !TakeOption(args, "--out", &outPath) || !args.empty()) {
-    std::fprintf(stderr, "usage: twk208-cli read --port PORT --out FILE [--no-backup]\n");
+  if (!TakePortOption(args, &job.portArg) || !TakeSpeedOption(args, &job.speed) ||
+      !TakeOption(args, "--out", &outPath) || !args.empty()) {
+    std::fprintf(stderr,
+                 "usage: twk208-cli read --port PORT [--speed high|standard] --out FILE [--no-backup]\n");
     return kUsageExit;
   }
   UseProgramResources();
@@ -39,7 +41,7 @@ int RunRead(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"read", "read --port PORT --out FILE [--no-backup]",
+Register reg({"read", "read --port PORT [--speed high|standard] --out FILE [--no-backup]",
               "Clone Read: the radio's memory into a clone file, and a backup of it in the "
               "backup folder unless --no-backup (exit: result code)",
               RunRead});

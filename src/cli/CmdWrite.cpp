@@ -1,6 +1,6 @@
-// twk208-cli write --port PORT [--maker] [--verify] [--no-backup] FILE:
-// Clone Write of a clone file (a backup of what is sent is saved first),
-// optionally read back and compared with what was sent.
+// twk208-cli write --port PORT [--speed high|standard] [--maker] [--verify]
+// [--no-backup] FILE: Clone Write of a clone file (a backup of what is sent
+// is saved first), optionally read back and compared with what was sent.
 #include <cstdio>
 
 #include "app/Dialogs.h"
@@ -18,12 +18,15 @@ namespace {
 int RunWrite(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   CloneJob job;
-  if (!TakePortOption(args, &job.portArg)) args.clear(), args.push_back("");
+  if (!TakePortOption(args, &job.portArg) || !TakeSpeedOption(args, &job.speed))
+    args.clear(), args.push_back("");
   job.makerMode = TakeFlag(args, "--maker");
   const bool verify = TakeFlag(args, "--verify");
   job.backup = !TakeFlag(args, "--no-backup");
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fprintf(stderr, "usage: twk208-cli write --port PORT [--maker] [--verify] [--no-backup] FILE\n");
+    std::fprintf(stderr,
+                 "usage: twk208-cli write --port PORT [--speed high|standard] [--maker] [--verify] "
+                 "[--no-backup] FILE\n");
     return kUsageExit;
   }
   UseProgramResources();
@@ -70,7 +73,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"write", "write --port PORT [--maker] [--verify] [--no-backup] FILE",
+Register reg({"write", "write --port PORT [--speed high|standard] [--maker] [--verify] [--no-backup] FILE",
               "Clone Write: a clone file into the radio (a backup of what is sent is saved "
               "first unless --no-backup), --verify reads it back "
               "(exit: result code; 31 when the read-back differs)",

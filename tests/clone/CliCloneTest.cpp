@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 #include "SimProcess.h"
@@ -129,6 +130,75 @@ TEST(CliClone, ReadAndWriteLeaveBackups) {
   EXPECT_EQ(Backups(dir).size(), 2u);
 }
 
+// --speed high against the simulator paced at the rate the program set: the
+// read and the write carry exactly what the standard ones do. The standard
+// runs are the reference and need no pacing; the two paced high-speed runs
+// go side by side (each has its own simulator and scratch folder).
+TEST(CliClone, HighSpeedReadAndWriteMatchTheStandardOnes) {
+  test::TempDir dir;
+  const std::string initial = test::Quoted(test::SourceDir() / "resources" / "TWK208_Initial.cln");
+  // Returns the file the command produced: the read file, or what the
+  // radio stored after the write.
+  auto run = [&](bool high, bool write) -> std::string {
+    const auto scratch = dir / ((high ? "high-" : "standard-") + std::string(write ? "write" : "read"));
+    std::filesystem::create_directories(scratch);
+    const auto file = scratch / "result.cln";
+    std::vector<std::string> flags;
+    if (write) flags = {"--out", file.string()};
+    if (high) flags.insert(flags.end(), {"--baud", "auto"});
+    test::SimProcess sim(flags);
+    if (!sim.Ok()) return "simulator did not start";
+    const std::string args = " --port '" + sim.Path() + "'" + (high ? " --speed high" : "");
+    CliRun r = test::RunCli(write ? "write" + args + " " + initial
+                                  : "read" + args + " --out " + test::Quoted(file),
+                            scratch);
+    if (r.status != 0 || r.err.find("high speed") != std::string::npos)  // no fallback either
+      return "status " + std::to_string(r.status) + ": " + r.err;
+    return test::ReadFileBytes(file);
+  };
+  auto highRead = std::async(std::launch::async, run, true, false);
+  auto highWrite = std::async(std::launch::async, run, true, true);
+  const std::string standardRead = run(false, false), standardWrite = run(false, true);
+  EXPECT_EQ(standardRead.rfind("2989", 0), 0u) << standardRead;  // a clone file
+  EXPECT_EQ(standardWrite.rfind("2989", 0), 0u) << standardWrite;
+  EXPECT_EQ(highRead.get(), standardRead);
+  EXPECT_EQ(highWrite.get(), standardWrite);
+}
+
+// A radio that stays at 9600 baud: the command runs again at the standard
+// speed and says so. Line noise at high speed after data records crossed
+// the line: the failure is reported and nothing runs again (the read would
+// have passed at 9600), and the radio's memory is not written.
+TEST(CliClone, HighSpeedFallsBackBeforeDataRecordsButNeverAfter) {
+  test::TempDir dir;
+  const std::string notice = "did not manage high speed";
+  {
+    test::SimProcess sim({"--refuse-high-speed"});
+    ASSERT_TRUE(sim.Ok());
+    const auto file = dir / "fallback.cln";
+    CliRun r = RunCli(dir, "read --speed high --port '" + sim.Path() + "' --out '" + file.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(notice), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(error 5)"), std::string::npos) << r.err;
+    EepromImage image;
+    EXPECT_EQ(LoadCloneFile(file.string(), EepromImage::kModelSize, image, nullptr), 0);
+  }
+  const auto stored = dir / "radio.cln";
+  test::SimProcess sim({"--high-speed-noise", "--out", stored.string()});
+  ASSERT_TRUE(sim.Ok());
+  const std::string port = " --speed high --port '" + sim.Path() + "'";
+  const auto file = dir / "never.cln";
+  CliRun r = RunCli(dir, "read" + port + " --out '" + file.string() + "'");
+  EXPECT_EQ(r.status, 6) << r.err;
+  EXPECT_EQ(r.err.find(notice), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const std::string initial = test::Quoted(test::SourceDir() / "resources" / "TWK208_Initial.cln");
+  CliRun w = RunCli(dir, "write" + port + " " + initial);
+  EXPECT_EQ(w.status, 4) << w.err;
+  EXPECT_EQ(w.err.find(notice), std::string::npos) << w.err;
+  EXPECT_FALSE(std::filesystem::exists(stored));
+}
+
 TEST(CliClone, ExitStatusesOfFailures) {
   test::TempDir dir;
   {
@@ -158,6 +228,7 @@ TEST(CliClone, ExitStatusesOfFailures) {
       << port.err;
   EXPECT_NE(port.err.find("present now"), std::string::npos) << port.err;
   EXPECT_EQ(RunCli(dir, "info --port 0").status, 64);  // usage
+  EXPECT_EQ(RunCli(dir, "info --port 1 --speed fast").status, 64);
 }
 
 // A port that another program holds (here: this test, which takes the same

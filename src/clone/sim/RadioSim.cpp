@@ -4,7 +4,12 @@
 // write as the radio does (a write with a bad record or a wrong E5 count is
 // refused with status 01 and changes nothing), serves its memory from a clone
 // file, saves what it was sent to a clone file, paces its output at a baud
-// rate, and can inject each failure the program must detect.
+// rate (a fixed one, or the rate the program set on its port), and can
+// inject each failure the program must detect.
+//
+// Like the radio, it listens after a speed change (E8) at the rate the E8
+// announced (its last body byte: 0x43 for 9600 baud, 0x39 for 38400) and
+// ignores frames that arrive at another rate; the cable echoes at any rate.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -55,6 +60,8 @@ const Failure kFailures[] = {
     {"no-write-result", "no E6 write result after the program's E5"},
     {"bad-marker", "the served image has 0x3DA = 0"},
     {"store-flip", "a written image is stored with bit 0 of 0x5EC flipped (a memory fault)"},
+    {"refuse-high-speed", "the radio ignores a speed change to 38400 baud and stays at 9600"},
+    {"high-speed-noise", "above 9600 baud one byte after the 8th data record arrives changed"},
 };
 
 struct Options {
@@ -101,15 +108,24 @@ int SpeedOf(speed_t s) {
   }
 }
 
+// The line rate the program set on its side of the terminal.
+int LineBaud(int slave) {
+  termios tio{};
+  return tcgetattr(slave, &tio) == 0 ? SpeedOf(cfgetospeed(&tio)) : 9600;
+}
+
 class Radio {
  public:
-  Radio(const Options& o, twk::EepromImage& mem) : o_(o), mem_(mem) {}
+  Radio(const Options& o, twk::EepromImage& mem, int line) : o_(o), mem_(mem), line_(line) {}
 
   // One byte from the program's line; replies go to `out`.
   void Feed(std::uint8_t b, std::deque<std::uint8_t>& out) {
     if (!o_.Has("no-echo")) {
       ++echoed_;
-      out.push_back(o_.Has("bad-echo") && echoed_ == 5 ? static_cast<std::uint8_t>(b ^ 0x01) : b);
+      std::uint8_t e = o_.Has("bad-echo") && echoed_ == 5 ? static_cast<std::uint8_t>(b ^ 0x01) : b;
+      // A line too fast for the cable: the echo of a byte of the 9th record.
+      if (writing_ && received_ == 8 && Noisy()) e ^= 0x01, noiseDone_ = true;
+      out.push_back(e);
     }
     if (b == 0xFE) {
       frame_.assign(1, 0xFE);
@@ -126,15 +142,35 @@ class Radio {
   static void Put(std::deque<std::uint8_t>& out, const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }
   static void PutText(Bytes& b, const std::string& t) { b.insert(b.end(), t.begin(), t.end()); }
 
+  bool Noisy() const { return o_.Has("high-speed-noise") && !noiseDone_ && LineBaud(line_) > 9600; }
+
   void Handle(const Bytes& f, std::deque<std::uint8_t>& out) {
     if (f.size() < 4 || f[1] != 0xEE || f[2] != 0xEF) return;
     const int cmd = f[3];
-    if (o_.verbose) std::fprintf(stderr, "radiosim: frame %02X (%zu bytes)\n", cmd, f.size());
+    const int baud = LineBaud(line_);
+    if (o_.verbose) std::fprintf(stderr, "radiosim: frame %02X (%zu bytes) at %d baud\n", cmd, f.size(), baud);
+    if (cmd != 0xE8 && listenBaud_ != 0 && baud != listenBaud_) {
+      // Sent at another rate than the radio listens at: garbage to it.
+      if (o_.verbose) std::fprintf(stderr, "radiosim: listening at %d baud, frame ignored\n", listenBaud_);
+      return;
+    }
     switch (cmd) {
-      case 0xE8: break;  // speed change: the port follows on its own
+      case 0xE8:
+        // The speed change: the last body byte names the rate that follows.
+        if (f.size() >= 11) {
+          const int rate = f[10] == 0x43 ? 9600 : f[10] == 0x39 ? 38400 : 0;
+          listenBaud_ = rate > 9600 && o_.Has("refuse-high-speed") ? 9600 : rate;
+        }
+        break;
       case 0xE0: if (!o_.Has("no-answer")) Identify(out); break;
-      case 0xE2: if (!o_.Has("no-answer")) SendMemory(out); break;
-      case 0xE3: writing_ = !o_.Has("no-answer"); received_ = 0; badRecords_ = 0; staged_.Assign(mem_); break;
+      case 0xE2: if (!o_.Has("no-answer")) noiseDone_ = false, SendMemory(out); break;
+      case 0xE3:
+        writing_ = !o_.Has("no-answer");
+        received_ = 0;
+        badRecords_ = 0;
+        noiseDone_ = false;
+        staged_.Assign(mem_);
+        break;
       case 0xE4: if (writing_) StoreRecord(f); break;
       case 0xE5: if (writing_) EndWrite(f, out); break;
       default: break;
@@ -184,6 +220,11 @@ class Radio {
         Record(out, 0xFF8, 16);
       } else {
         Record(out, a, 16, o_.Has("lower-hex") && a == 0x0A0, o_.Has("bad-checksum") && a == 0x050 ? 1 : 0);
+      }
+      if (records == 8 && Noisy()) {
+        // A line too fast for the cable: one character of the 9th record.
+        out[out.size() - 8] ^= 0x01;
+        noiseDone_ = true;
       }
       ++records;
     }
@@ -250,6 +291,9 @@ class Radio {
   int badRecords_ = 0;
   twk::EepromImage staged_;
   long echoed_ = 0;
+  const int line_;      // the program's side of the terminal
+  int listenBaud_ = 0;  // the rate the last E8 announced (0: any)
+  bool noiseDone_ = false;
 };
 
 }  // namespace
@@ -327,7 +371,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", slavePath.c_str());
   std::fflush(stdout);
 
-  Radio radio(o, mem);
+  Radio radio(o, mem, slave);
   std::deque<std::uint8_t> out;
   using Clock = std::chrono::steady_clock;
   Clock::time_point paceStart = Clock::now();
@@ -336,10 +380,7 @@ int main(int argc, char** argv) {
   std::uint8_t buf[4096];
   while (!g_stop) {
     int baud = o.baud;
-    if (o.autoBaud) {
-      termios tio{};
-      baud = tcgetattr(slave, &tio) == 0 ? SpeedOf(cfgetospeed(&tio)) : 9600;
-    }
+    if (o.autoBaud) baud = LineBaud(slave);
     if (baud != paceBaud || out.empty()) {
       // A new burst (or a speed change) starts the line clock again.
       paceBaud = baud;
