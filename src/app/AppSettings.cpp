@@ -139,7 +139,7 @@ std::string AppSettings::ColumnWidthKeyPath(const std::string& listName) {
 void AppSettings::SetDefaults() {
   marker = kValidMarker;
   comPort = 1;
-  comSpeedHigh = 1;
+  comSpeedHigh = 0;  // high speed is opt-in: not every cable or radio manages it
   recent.Clear();
   fontSizePercentage = 100;
   toolbarVisible = 1;

@@ -113,7 +113,7 @@ class AppSettings {
   // The settings, all signed 32-bit.
   std::int32_t marker = 0;
   std::int32_t comPort = 1;
-  std::int32_t comSpeedHigh = 1;
+  std::int32_t comSpeedHigh = 0;
   RecentFileList recent;
   std::int32_t fontSizePercentage = 100;
   std::int32_t toolbarVisible = 1;

@@ -262,6 +262,10 @@ void MainFrame::Tick() {
       OpenSheet(history_.front().sheet);
     }
   }
+  if (!pendingStatus_.text.empty() && HasOpenSheet()) {
+    Status(pendingStatus_.text, pendingStatus_.textColor, pendingStatus_.backColor);
+    pendingStatus_ = {};
+  }
   if (settle_ && settle_->Remaining() == 0) {
     settle_.reset();
     RefreshWarnings(nullptr, nullptr);
@@ -284,6 +288,7 @@ bool MainFrame::UsedChannelsView() const { return settings_.chListType != 0; }
 int MainFrame::FontSizeIndex() const { return settings_.fontSizePercentage; }
 bool MainFrame::ToolbarVisible() const { return settings_.toolbarVisible != 0; }
 int MainFrame::ComPort() const { return settings_.comPort; }
+bool MainFrame::ComSpeedHigh() const { return settings_.comSpeedHigh != 0; }
 
 std::string MainFrame::RecentFile(int index) const {
   // The file name alone when the file lies in the last folder; '&' doubled
@@ -334,6 +339,10 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
       break;
     case CL_Menu_Port_Com:
       settings_.comPort = index;
+      SendMessage(msg::kMenuStateChanged);
+      break;
+    case CL_Menu_Port_SpeedHigh:
+      settings_.comSpeedHigh = settings_.comSpeedHigh ? 0 : 1;
       SendMessage(msg::kMenuStateChanged);
       break;
     case CL_Help_About:

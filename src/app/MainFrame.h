@@ -146,6 +146,12 @@ class MainFrame : public DocumentHooks {
   void SelfCheck();
   // One 50 ms tick (the task calls it; tests call it directly).
   void Tick();
+  // A status text for after a sheet has been opened again: opening a sheet
+  // from the tree clears the status line, so a notice that belongs to a
+  // command that closed the sheet (Clone Read) waits for the reopen.
+  void StatusWhenSheetOpen(const std::string& text, Color fg, Color bg) {
+    pendingStatus_ = {fg, bg, text};
+  }
   // After every key, committed input or popup command: restarts the settle
   // countdown and updates the dirty flag.
   void CellActionDone();
@@ -208,6 +214,7 @@ class MainFrame : public DocumentHooks {
   int FontSizeIndex() const override;
   bool ToolbarVisible() const override;
   int ComPort() const override;
+  bool ComSpeedHigh() const override;
   const EepromImage* DebugCompareImage() const override { return &reference_; }
   void ToggleToolbar();
 
@@ -250,6 +257,7 @@ class MainFrame : public DocumentHooks {
   MainWindowHost* window_ = nullptr;
   bool focusOnGrid_ = false;
   StatusMessage message_;
+  StatusMessage pendingStatus_;
   std::string lastFolder_;
   std::string fileName_;
   bool dirty_ = false;

@@ -72,6 +72,8 @@ class DocumentHooks {
   virtual int FontSizeIndex() const { return -1; }
   virtual bool ToolbarVisible() const { return true; }
   virtual int ComPort() const { return 1; }
+  // Cloning with the high-speed preset ("ComSpeedHigh").
+  virtual bool ComSpeedHigh() const { return false; }
   // Number of sub items under the Edit menu item (for CL_Menu_Edit_Top and
   // CL_PMenu_NoItem); -1 when unknown.
   virtual int EditMenuItemCount() const { return -1; }

@@ -455,6 +455,9 @@ void Command(Call& c) {
     case CL_Menu_Port_Usb:
       SetFlag(c, kMenuChecked, c.hooks.ComPort() > 4);
       break;
+    case CL_Menu_Port_SpeedHigh:
+      SetFlag(c, kMenuChecked, c.hooks.ComSpeedHigh());
+      break;
     case CL_Model:
       SetFlag(c, kMenuChecked, c.hooks.ModelIndex() == c.index);
       break;

@@ -41,7 +41,7 @@ std::string StrAt(const MemorySettingsBackend& store, const std::string& sub,
 void StoreFullSet(MemorySettingsBackend& s) {
   s.Set(Path("Global"), "BBT", 753951);
   s.Set(Path("Global"), "ComPort", 3);
-  s.Set(Path("Global"), "ComSpeedHigh", 0);
+  s.Set(Path("Global"), "ComSpeedHigh", 1);
   for (int i = 0; i < 10; ++i)
     s.Set(Path("Recent File List"), "Recent" + std::to_string(i),
           i < 2 ? std::string("/home/u/f") + std::to_string(i) + ".dat" : std::string());
@@ -60,7 +60,7 @@ void StoreFullSet(MemorySettingsBackend& s) {
 void ExpectDefaults(AppSettings& a) {
   EXPECT_EQ(a.marker, 753951);
   EXPECT_EQ(a.comPort, 1);
-  EXPECT_EQ(a.comSpeedHigh, 1);
+  EXPECT_EQ(a.comSpeedHigh, 0);  // high speed is opt-in
   EXPECT_EQ(a.recent.Count(), 0);
   EXPECT_EQ(a.fontSizePercentage, 100);
   EXPECT_EQ(a.toolbarVisible, 1);
@@ -92,7 +92,7 @@ TEST(Settings, FirstRunGivesDefaultsAndWritesAllFiveSubkeysAtExit) {
   EXPECT_EQ(store.ValueCount(Path("Setup")), 2);
   EXPECT_EQ(IntAt(store, "Global", "BBT"), 753951);
   EXPECT_EQ(IntAt(store, "Global", "ComPort"), 1);
-  EXPECT_EQ(IntAt(store, "Global", "ComSpeedHigh"), 1);
+  EXPECT_EQ(IntAt(store, "Global", "ComSpeedHigh"), 0);
   for (int i = 0; i < 10; ++i)
     EXPECT_EQ(StrAt(store, "Recent File List", "Recent" + std::to_string(i)), "");
   EXPECT_EQ(IntAt(store, "View Option", "FontSize Percentage"), 100);
@@ -124,7 +124,7 @@ TEST(Settings, StoredSetLoadsAndWritesBackUnchanged) {
     AppSettings a(store, kScreen);
     a.SetStopCheck(NoStop);
     EXPECT_EQ(a.comPort, 3);
-    EXPECT_EQ(a.comSpeedHigh, 0);
+    EXPECT_EQ(a.comSpeedHigh, 1);
     ASSERT_EQ(a.recent.Count(), 3);  // two files and one empty entry
     EXPECT_EQ(a.recent.Entry(0), "/home/u/f0.dat");
     EXPECT_EQ(a.recent.Entry(1), "/home/u/f1.dat");

@@ -210,6 +210,11 @@ CloneCommands::CloneCommands(EditorFrame& frame)
     if (!details.empty()) box += "\n\n" + details;
     frame_.Boxes().MessageBox(box, Title(), MsgIcon::Error, MsgButtons::Ok);
   });
+  // A high-speed transfer run again at the standard speed: the status line
+  // says so (in the alert colours, since the chosen speed did not work).
+  control_->SetNoticeSink([this](const std::string& text, const cmcCloneResult&) {
+    if (!text.empty()) frame_.Status(text, kAlertText, kAlertBack);
+  });
   control_->SetProgressHooks(
       [this] {
         delete progress_.data();
@@ -256,6 +261,7 @@ void CloneCommands::SetMainEnabled(bool on) {
 
 void CloneCommands::PreparePort() {
   control_->SetPort(frame_.settings_.comPort, devicePath_);
+  control_->SetSpeed(frame_.settings_.comSpeedHigh ? cmcSpeed::High : cmcSpeed::Standard);
 }
 
 bool CloneCommands::StartIdentification(cmcCloneControl::Completion next) {
@@ -314,6 +320,10 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   // The sheet history keeps the cursor; the tick reopens the sheet.
   frame_.CloseCurrentSheet();
   frame_.SendMessage(msg::kPlanOptionsChanged);
+  // Reopening the sheet clears the status line: a fallback notice shows
+  // again once the sheet is back.
+  if (control_->FellBack())
+    frame_.StatusWhenSheetOpen(MainText().GetFirstLine(kSpeedFallbackKey), kAlertText, kAlertBack);
   ReportBackupFailure();
 }
 

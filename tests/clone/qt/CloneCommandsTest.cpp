@@ -4,11 +4,14 @@
 // image, and the COM selection entry rules.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <deque>
 #include <memory>
 
@@ -22,6 +25,7 @@
 #include "data/Labels.h"
 #include "file/CloneOpen.h"
 #include "sheet/MessageBus.h"
+#include "sheet/qt/NavigationTree.h"
 #include "text/TextStore.h"
 
 using namespace twk;
@@ -249,6 +253,54 @@ class CloneCommandsTest : public QObject {
     ok->click();
     QTRY_VERIFY(e.frame->Clone().InfoDialog() == nullptr);
     QVERIFY(e.window->isEnabled());
+  }
+
+  // The Port menu's high-speed item: off at first, toggled by a click and
+  // shown checked; a Clone Read at high speed from a radio that stays at
+  // 9600 baud reads at the standard speed and says so on the status line.
+  void highSpeedItemAndFallback() {
+    QTemporaryDir dir;
+    Editor e;
+    // A sheet open from the tree: the read closes it and the tick reopens it.
+    e.window->show();
+    for (QTreeWidgetItem* n : e.frame->Tree()->AllNodes())
+      if (n->text(0) == "INT channels") e.frame->Tree()->setCurrentItem(n);
+    QTRY_VERIFY_WITH_TIMEOUT(e.frame->HasOpenSheet(), 5000);
+    QAction* item = nullptr;
+    for (QAction* top : e.window->menuBar()->actions())
+      if (top->menu() && top->text().remove('&') == "Port")
+        for (QAction* a : top->menu()->actions())
+          if (a->text().remove('&') == "High speed (38400 baud)") item = a;
+    QVERIFY(item);
+    QVERIFY(!item->isChecked());
+    QCOMPARE(e.settings.comSpeedHigh, 0);
+    item->trigger();
+    QCOMPARE(e.settings.comSpeedHigh, 1);
+    QVERIFY(item->isChecked());
+
+    EepromImage radio(e.frame->Current().Size());
+    radio.Assign(e.frame->Current());
+    const int address = 0x3E0;
+    radio.SetByte(address, radio.GetByte(address) ^ 0x01);
+    const std::string in = (dir.path() + "/radio.cln").toStdString();
+    QCOMPARE(WriteCloneFile(in, radio, &e.dialogs), 0);
+    test::SimProcess sim({"--in", in, "--refuse-high-speed"});
+    QVERIFY(sim.Ok());
+    e.frame->Clone().SetDevicePath(sim.Path());
+    e.Run(CL_Menu_Clone_Read);
+    QTRY_VERIFY_WITH_TIMEOUT(e.frame->Dirty() || !e.dialogs.texts.empty(), 15000);
+    QVERIFY2(e.dialogs.texts.empty(), e.dialogs.texts.empty() ? "" : e.dialogs.texts[0].c_str());
+    QCOMPARE(int(e.frame->Current().GetByte(address)), int(radio.GetByte(address)));
+    // Still there once the tick has reopened the sheet (which clears it).
+    QTRY_VERIFY_WITH_TIMEOUT(e.frame->HasOpenSheet(), 5000);
+    QTest::qWait(200);
+    QCOMPARE(QString::fromStdString(e.frame->StatusLine().text),
+             QString::fromStdString(MainText().GetFirstLine("GI_Mess_CloneSpeed_Fallback")));
+    QVERIFY(e.frame->Clone().Control().FellBack());
+
+    item->trigger();
+    QCOMPARE(e.settings.comSpeedHigh, 0);
+    QVERIFY(!item->isChecked());
   }
 
   void comEntries() {
