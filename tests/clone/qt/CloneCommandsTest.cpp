@@ -90,6 +90,16 @@ QStringList Backups(const QString& folder) {
   return QDir(folder).entryList({"*.cln"}, QDir::Files, QDir::Name);
 }
 
+// A clone file in `dir` holding the editor's current image with the byte at
+// `address` changed: what the simulated radio serves. `radio` gets the image.
+std::string RadioFile(Editor& e, const QTemporaryDir& dir, int address, EepromImage& radio) {
+  radio.Resize(e.frame->Current().Size());
+  radio.Assign(e.frame->Current());
+  radio.SetByte(address, radio.GetByte(address) ^ 0x01);
+  const std::string path = (dir.path() + "/radio.cln").toStdString();
+  return WriteCloneFile(path, radio, &e.dialogs) == 0 ? path : std::string();
+}
+
 }  // namespace
 
 class CloneCommandsTest : public QObject {
@@ -99,12 +109,9 @@ class CloneCommandsTest : public QObject {
     QTemporaryDir dir;
     Editor e;
     // The radio holds the template with one changed byte.
-    EepromImage radio(e.frame->Current().Size());
-    radio.Assign(e.frame->Current());
     const int address = 0x3E0;
-    radio.SetByte(address, radio.GetByte(address) ^ 0x01);
-    const std::string in = (dir.path() + "/radio.cln").toStdString();
-    QCOMPARE(WriteCloneFile(in, radio, &e.dialogs), 0);
+    EepromImage radio;
+    const std::string in = RadioFile(e, dir, address, radio);
     test::SimProcess sim({"--in", in});
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
@@ -278,12 +285,9 @@ class CloneCommandsTest : public QObject {
     QCOMPARE(e.settings.comSpeedHigh, 1);
     QVERIFY(item->isChecked());
 
-    EepromImage radio(e.frame->Current().Size());
-    radio.Assign(e.frame->Current());
     const int address = 0x3E0;
-    radio.SetByte(address, radio.GetByte(address) ^ 0x01);
-    const std::string in = (dir.path() + "/radio.cln").toStdString();
-    QCOMPARE(WriteCloneFile(in, radio, &e.dialogs), 0);
+    EepromImage radio;
+    const std::string in = RadioFile(e, dir, address, radio);
     test::SimProcess sim({"--in", in, "--refuse-high-speed"});
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
