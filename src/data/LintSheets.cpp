@@ -4,9 +4,11 @@
 // sheets in both views) and every bound cell is shown through the label
 // handler over the model's initial image, with fatal stops caught and
 // reported; every check line must report to a node of the tree; every
-// radio data label must appear on some sheet.
+// radio data label must appear on some sheet; every label a sheet shows
+// must have a help topic.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "app/Fatal.h"
@@ -19,6 +21,7 @@
 #include "file/CloneOpen.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/RecordingCanvas.h"
+#include "text/HelpFile.h"
 #include "text/Lint.h"
 #include "text/TextStore.h"
 
@@ -145,6 +148,7 @@ void LintSheets(const LintInput& in, LintReport& report) {
   for (const std::string& key : listKeys) sheets.emplace_back(key, lineOf(key + "_Cells"));
 
   std::set<int> labelsSeen;
+  std::map<int, std::pair<std::string, int>> shownOn;  // label -> first sheet (not a list) showing it
   for (const auto& [key, line] : sheets) {
     const bool isList = std::find(listKeys.begin(), listKeys.end(), key) == listKeys.end() ? false : true;
     for (bool used : {false, true}) {
@@ -160,6 +164,7 @@ void LintSheets(const LintInput& in, LintReport& report) {
             CellDescriptor& cell = sheet->CellAt(c, r);
             if (!cell.Bound()) continue;
             labelsSeen.insert(cell.label);
+            if (!isList) shownOn.emplace(cell.label, std::make_pair(key, line));
             CellAccessContext ctx;
             ctx.cell = &cell;
             HandleLabel(&hooks, ctx, kModeDisplay);
@@ -211,6 +216,19 @@ void LintSheets(const LintInput& in, LintReport& report) {
       const std::string address = cell.option.value_or("");
       if (std::none_of(nodes.begin(), nodes.end(), [&](const Node& n) { return n.address == address; }))
         report.Add(file, fileLine, "check line reports to '" + address + "', which no tree node carries");
+    }
+  }
+
+  // Every label a sheet shows has a help topic (F1 on the cell shows it).
+  if (const OvlSection* topics = in.help.present ? in.help.Find(kHelpTopicTable) : nullptr) {
+    const std::size_t end = in.help.EndOf(*topics);  // new lines go before it
+    const int tableEnd = end < in.help.lines.size() ? in.help.lines[end].number : in.help.TailLine();
+    for (const auto& [label, where] : shownOn) {
+      std::string topic;
+      if (Guarded([&] { topic = HelpTopicOf(helpStore, LabelName(label)); }, stop) && topic.empty())
+        report.Add(in.help.path, tableEnd,
+                   "the label " + LabelName(label) + " (sheet '" + where.first +
+                       "') has no help topic in '" + kHelpTopicTable + "'");
     }
   }
 

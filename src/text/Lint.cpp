@@ -100,6 +100,7 @@ std::vector<LintCheck> AllLintChecks() {
       LintSectionsEnded,
       LintShadowedKeys,
       LintHelpTables,
+      LintHelpFile,
       LintCellTexts,
       LintSheets,
       LintPrintTexts,

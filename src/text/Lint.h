@@ -1,7 +1,7 @@
 // Checks of a resource folder (`twk208-cli lint`): both OVL files present,
 // every key the program asks for found and ended before the end of the
 // file, no section shadowed by an earlier one with the same key, help
-// tables well formed.
+// tables well formed and complete, the help file's anchors and links.
 //
 // Each check is a function over a LintInput that adds problems to a
 // LintReport; AllLintChecks() lists them. A new check goes into its own
@@ -86,6 +86,7 @@ void LintRequiredKeys(const LintInput& in, LintReport& report);      // LintKeys
 void LintSectionsEnded(const LintInput& in, LintReport& report);     // LintKeys.cpp
 void LintShadowedKeys(const LintInput& in, LintReport& report);      // LintDuplicates.cpp
 void LintHelpTables(const LintInput& in, LintReport& report);        // LintHelpTables.cpp
+void LintHelpFile(const LintInput& in, LintReport& report);          // LintHelpFile.cpp
 void LintCellTexts(const LintInput& in, LintReport& report);         // LintCellTexts.cpp
 void LintSheets(const LintInput& in, LintReport& report);            // data/LintSheets.cpp
 void LintPrintTexts(const LintInput& in, LintReport& report);        // print/LintPrint.cpp

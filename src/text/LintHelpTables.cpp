@@ -1,5 +1,9 @@
 #include "text/Lint.h"
 
+#include <set>
+
+#include "text/HelpFile.h"
+
 namespace twk {
 namespace {
 
@@ -43,14 +47,33 @@ void CheckTable(const OvlFile& f, const std::string& key, bool numbered, LintRep
   }
 }
 
+// Every topic the topic table names has a context number: without one the
+// help shows the contents instead of the topic.
+void CheckTopicsNumbered(const OvlFile& f, LintReport& report) {
+  const OvlSection* topics = f.Find(kHelpTopicTable);
+  const OvlSection* contexts = f.Find(kHelpContextTable);
+  if (!topics || !contexts) return;
+  std::set<std::string> numbered;
+  for (std::size_t i = contexts->header + 1; i < f.EndOf(*contexts); ++i)
+    if (!HelpField(f.lines[i].text, 1).empty()) numbered.insert(HelpField(f.lines[i].text, 0));
+  std::set<std::string> reported;
+  for (std::size_t i = topics->header + 1; i < f.EndOf(*topics); ++i) {
+    const std::string topic = HelpField(f.lines[i].text, 1);
+    if (topic.empty() || numbered.count(topic) || !reported.insert(topic).second) continue;
+    report.Add(f.path, f.lines[i].number,
+               "topic '" + topic + "' has no context number in '" + kHelpContextTable + "'");
+  }
+}
+
 }  // namespace
 
 // Topic table: cell label name, TAB, topic name. Context table: topic name,
 // TAB, context number in decimal. Both ended by a "#" line.
 void LintHelpTables(const LintInput& in, LintReport& report) {
   if (!in.help.present) return;
-  CheckTable(in.help, "GI_AppItem_Topic_ID", false, report);
-  CheckTable(in.help, "GI_AppItem_Context_ID", true, report);
+  CheckTable(in.help, kHelpTopicTable, false, report);
+  CheckTable(in.help, kHelpContextTable, true, report);
+  CheckTopicsNumbered(in.help, report);
 }
 
 }  // namespace twk

@@ -53,5 +53,24 @@ TEST(LintSheetsTest, FaultsAreReported) {
   }
 }
 
+// F1 on any cell of a sheet finds a topic: a label without a line in the
+// help resource's topic table is reported with the sheet that shows it.
+TEST(LintSheetsTest, LabelWithoutHelpTopicIsReported) {
+  TempDir dir;
+  for (const char* f : {"TWK208.OVL", "TWK208.html", "TWK208_Initial.cln"})
+    std::filesystem::copy_file(BinDir() / f, dir / f);
+  std::string help = ReadFileBytes(BinDir() / "TWK208H.OVL");
+  const std::string line = "CL_Fch_ChName\tTopic_Fch_ChName\n";
+  const std::size_t at = help.find(line);
+  ASSERT_NE(at, std::string::npos);
+  WriteFileBytes(dir / "TWK208H.OVL", help.erase(at, line.size()));
+  const LintReport r = RunLint(dir.path().string() + "/");
+  ASSERT_EQ(r.Problems().size(), 1u) << Messages(r);
+  EXPECT_NE(r.Problems()[0].message.find(
+                "the label CL_Fch_ChName (sheet 'GI_Sheet_FreeCh') has no help topic"),
+            std::string::npos)
+      << Messages(r);
+}
+
 }  // namespace
 }  // namespace twk::test

@@ -99,6 +99,7 @@ TEST(Lint, FindsEachKindOfProblemWithFileAndLine) {
        "#End_Of_Ovl\n",
        {"TWK208H.OVL:2: line of 'GI_AppItem_Topic_ID' needs two fields separated by a TAB",
         "TWK208H.OVL:3: line of 'GI_AppItem_Topic_ID' has more than two fields",
+        "TWK208H.OVL:3: topic 'T2' has no context number in 'GI_AppItem_Context_ID'",
         "TWK208H.OVL:4: line of 'GI_AppItem_Topic_ID' has an empty field",
         "TWK208H.OVL:5: line of 'GI_AppItem_Topic_ID' needs two fields separated by a TAB",
         "TWK208H.OVL:6: table 'GI_AppItem_Topic_ID' must be ended by a line holding \"#\" "
@@ -110,6 +111,55 @@ TEST(Lint, FindsEachKindOfProblemWithFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Lint(&c.main, &c.help), c.problems);
+  }
+}
+
+// The help file beside the resources: every context number has its anchor
+// "ctx" + number, every "ctx" anchor its number, no anchor twice, every link
+// inside the file leads to an anchor or a file that exists.
+TEST(Lint, HelpFileAnchorsAndLinks) {
+  const std::string main = "#GI_Sys_AppTitle\nTitle\n#GI_Two\na\nb\n#GI_Sys_MyHelpFile\nguide.html\n#\n";
+  const std::string help =
+      "#GI_AppItem_Topic_ID\nCL_X\tT1\n#\n"
+      "#GI_AppItem_Context_ID\nT0\t0\nT1\t10\nT2\t20\n#\n";
+  const std::string clean =
+      "<html><body><a name=\"ctx0\"></a>\n<a name=\"ctx10\"></a><a name=\"ctx20\"></a>\n"
+      "<a href=\"#ctx10\">x</a> <a href=\"https://example.org/\">web</a>\n"
+      "<a href=\"pic.png\">pic</a>\n</body></html>\n";
+  struct Case {
+    const char* what;
+    std::string html;  // "" = no help file
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"clean", clean, {}},
+      {"no help file", "", {"TWK208.OVL:7: help file 'guide.html' is missing or cannot be read"}},
+      {"number without its anchor", "<a name=\"ctx0\"></a>\n<a name=\"ctx10\"></a>\n",
+       {"TWK208H.OVL:7: topic 'T2': context number 20 has no anchor 'ctx20' in guide.html"}},
+      {"anchor without its number, anchor twice",
+       "<a name=\"ctx0\"></a><a name=\"ctx10\"></a><a name=\"ctx20\"></a>\n<a name=\"ctx30\"></a>\n"
+       "<h2 id=\"ctx10\">again</h2>\n",
+       {"guide.html:2: anchor 'ctx30' has no topic in 'GI_AppItem_Context_ID' of the help resource",
+        "guide.html:3: anchor 'ctx10' is given twice (first on line 1)"}},
+      {"links that lead nowhere",
+       "<a name=\"ctx0\"></a><a name=\"ctx10\"></a><a name=\"ctx20\"></a>\n"
+       "<a href=\"#ctx11\">a</a>\n<a href=\"\">b</a><a href=\"#\">c</a>\n"
+       "<a href=\"missing.html\">d</a><a href=\"guide.html#nope\">e</a>\n",
+       {"guide.html:2: link '#ctx11': no anchor 'ctx11' in guide.html",
+        "guide.html:3: link '' leads nowhere", "guide.html:3: link '#' leads nowhere",
+        "guide.html:4: link 'missing.html': no file 'missing.html' beside the help file",
+        "guide.html:4: link 'guide.html#nope': no anchor 'nope' in guide.html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "TWK208.OVL", main);
+    test::WriteFileBytes(dir / "TWK208H.OVL", help);
+    test::WriteFileBytes(dir / "pic.png", "");
+    if (!c.html.empty()) test::WriteFileBytes(dir / "guide.html", c.html);
+    std::vector<std::string> out;
+    for (const auto& p : RunLint(dir.path().string(), kKeys).Problems())
+      out.push_back(p.Text().substr(dir.path().string().size() + 1));
+    EXPECT_EQ(out, c.problems);
   }
 }
 
