@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/Fatal.h"
 #include "app/FileDialogs.h"
+#include "app/ModelSelection.h"
 #include "clone/TimerService.h"
 #include "clone/cmcCloneEngine.h"
 #include "clone/cmcTask.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kModelCode = 0x2989;
 constexpr int kSubCode = 1;
 constexpr int kFormatMarkerAddress = 0x3DA;
-constexpr int kModelIndexAddress = 0x3D9;
 
 std::string CurrentDirectory() {
   char buf[PATH_MAX];
@@ -242,9 +242,7 @@ void MainFrame::HandleMessage(const Message& m) {
 }
 
 void MainFrame::LoadInitialFile(int model) {
-  // Only model 0 exists: every request means model 0.
-  (void)model;
-  const std::string path = resourceFolder_ + MainText().GetLine("GI_App_InitialFile", 0);
+  const std::string path = InitialFilePath(resourceFolder_, SupportedModel(model));
   template_.Resize(imageSize_);
   int code = LoadTemplateImage(path, template_, &dialogs_);
   if (code != 0 || CheckImage(template_) != 0) Fatal(CannotOpenText(path));
@@ -344,6 +342,9 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
     case CL_Menu_Port_SpeedHigh:
       settings_.comSpeedHigh = settings_.comSpeedHigh ? 0 : 1;
       SendMessage(msg::kMenuStateChanged);
+      break;
+    case CL_Model:
+      ChangeModel(index, true);
       break;
     case CL_Help_About:
       SendMessage(msg::kMainFrame);
@@ -529,16 +530,12 @@ ModelFrame::~ModelFrame() { makerPanelText_.clear(); }
 
 void ModelFrame::InitialiseModel() {
   MainFrame::InitialiseModel();
-  makerMode_ = false;
   modelCode_ = kModelCode;
   subCode_ = kSubCode;
   engine_->SetCodes(modelCode_, subCode_);
 }
 
-void ModelFrame::BuildWindow(MainWindowHost& window) {
-  MainFrame::BuildWindow(window);
-  // The command line's maker switch is read here once maker mode exists.
-}
+void ModelFrame::BuildWindow(MainWindowHost& window) { MainFrame::BuildWindow(window); }
 
 int ModelFrame::CheckImage(const EepromImage& image) {
   if (!image.InRange(kFormatMarkerAddress)) return 1;
@@ -548,14 +545,9 @@ int ModelFrame::CheckImage(const EepromImage& image) {
 int ModelFrame::CheckNewer(const EepromImage&) { return 0; }
 
 void ModelFrame::AfterLoad(EepromImage& image) {
-  // A model change without asking: any index other than the current one
-  // (always 0) reloads model 0's template.
-  int m = image.InRange(kModelIndexAddress) ? image.GetByte(kModelIndexAddress) : 0;
-  if (m != settings_.modelType) {
-    settings_.modelType = 0;
-    LoadInitialFile(0);
-    BuildTree();
-  }
+  // The model of the image, without asking: an index other than the
+  // current one (always 0) reloads model 0's template.
+  ChangeModel(image.InRange(kModelIndexAddress) ? image.GetByte(kModelIndexAddress) : 0, false);
   Normalize(image, false);
   SendMessage(msg::kPlanOptionsChanged);
 }
@@ -576,6 +568,46 @@ void ModelFrame::HandleMessage(const Message& m) {
       MainFrame::HandleMessage(m);
       break;
   }
+}
+
+void ModelFrame::ChangeModel(int model, bool ask) {
+  if (model == ModelIndex()) return;
+  model = SupportedModel(model);
+  if (ask) {
+    if (!ConfirmModelChange(dialogs_)) return;
+    // The document is about to be replaced: its changes are saved first
+    // when the user wants them.
+    if (!ConfirmSave(false)) return;
+  }
+  settings_.modelType = model;
+  LoadInitialFile(model);
+  if (ask) {
+    current_.Resize(template_.Size());
+    current_.Assign(template_);
+    MarkClean();
+    SetFileName("");
+  }
+  BuildTree();
+}
+
+void ModelFrame::MakerModeOn() {
+  if (!maker_.SwitchOn(dialogs_)) return;
+  // The tree keeps the maker sheets (nodes marked Flag0) from now on.
+  BuildTree();
+  makerPanelText_ = MakerModeSwitch::PanelText();
+  if (window_) window_->ShowMakerPanel(makerPanelText_);
+  StatusBarResized();
+}
+
+bool ModelFrame::ConfirmMakerWrite() { return maker_.ConfirmWrite(dialogs_); }
+
+void ModelFrame::KeyTyped(void*, int key) {
+  if (maker_.Typed(key)) MakerModeOn();
+}
+
+void ModelFrame::ApplyCommandLine(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (MakerModeSwitch::IsSwitch(argument)) MakerModeOn();
 }
 
 void ModelFrame::ChannelListToggle(int flip) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "app/MakerMode.h"
 #include "app/WindowPlacement.h"
 #include "data/DocumentHooks.h"
 #include "data/EepromImage.h"
@@ -52,6 +53,10 @@ class MainWindowHost {
   virtual void CloseWindow() {}
   // The wait cursor while a file is read or written.
   virtual void SetWaitCursor(bool on) { (void)on; }
+  // Maker mode came on: the owner-drawn maker panel (white on dark red,
+  // centred text, as wide as the text plus "XX") goes between the message
+  // panel and the spacer, and the message panel shrinks to make room.
+  virtual void ShowMakerPanel(const std::string& text) { (void)text; }
 };
 
 // A one-shot countdown on the millisecond tick count.
@@ -135,6 +140,9 @@ class MainFrame : public DocumentHooks {
   // Builds the main menu and the toolbar (the front end's; during build
   // window, before their states are first computed).
   virtual void BuildMenusAndToolbar() {}
+  // Model selection and maker mode (a frame without a model has neither).
+  virtual void ChangeModel(int /*model*/, bool /*ask*/) {}
+  virtual void MakerModeOn() {}
 
   // ---- operations
   // Loads the initial file of model m (line m of "GI_App_InitialFile",
@@ -228,7 +236,9 @@ class MainFrame : public DocumentHooks {
   EepromImage& Template() { return template_; }
   EepromImage& Reference() { return reference_; }
   bool Dirty() const { return dirty_; }
-  bool MakerMode() const { return makerMode_; }
+  bool MakerMode() const { return maker_.On(); }
+  // The maker panel's text ("" until maker mode is on).
+  const std::string& MakerPanelText() const { return makerPanelText_; }
   const std::string& FileName() const { return fileName_; }
   const std::string& LastFolder() const { return lastFolder_; }
   const StatusMessage& StatusLine() const { return message_; }
@@ -261,7 +271,7 @@ class MainFrame : public DocumentHooks {
   std::string lastFolder_;
   std::string fileName_;
   bool dirty_ = false;
-  bool makerMode_ = false;
+  MakerModeSwitch maker_;
   std::unique_ptr<Countdown> settle_;
   bool fontsChanged_ = false;
   std::vector<SheetHistoryEntry> history_;
@@ -301,6 +311,27 @@ class ModelFrame : public MainFrame {
   void AfterLoad(EepromImage& image) override;
   void Normalize(EepromImage& image, bool forSaving) override;
   void HandleMessage(const Message& message) override;
+
+  // Change model(m, ask): nothing when m is the model index; otherwise the
+  // request means model 0. Asked (the Model command): the model question,
+  // then the save question when the document has changes; either cancelled
+  // changes nothing. Then model 0's initial file becomes the template, an
+  // asked change replaces the document by an untitled copy of it, and the
+  // tree is built again (its root ends with the model's name). Not asked
+  // (after Open and Clone Read, m from the image's byte 0x3D9): the
+  // document stays.
+  void ChangeModel(int model, bool ask) override;
+  // Maker mode on: nothing when on already; the caution; on OK maker mode
+  // comes on, the tree is built again with the maker sheets and the maker
+  // panel appears in the status bar.
+  void MakerModeOn() override;
+  // Clone Write in maker mode asks the caution again.
+  bool ConfirmMakerWrite() override;
+  // The access word watch (the about box forwards the typed characters).
+  void KeyTyped(void* sender, int key) override;
+  // Every argument of the command line (argument 0, the program path,
+  // included) that is the maker switch calls maker mode on.
+  void ApplyCommandLine(const std::vector<std::string>& arguments);
   // Message 27: the tree follows the current image (nothing without a tree).
   virtual void AdjustTree() {}
   // Message 28: the channel list type toggle.

@@ -1,6 +1,9 @@
 #include "text/ResourceKeys.h"
 
+#include "app/HelpCommands.h"
 #include "app/MainFrame.h"
+#include "app/MakerMode.h"
+#include "app/ModelSelection.h"
 #include "file/CloneFile.h"
 #include "file/CloneOpen.h"
 #include "clone/CloneBackups.h"
@@ -14,6 +17,7 @@
 #include "data/SheetCsv.h"
 #include "print/PrintLayout.h"
 #include "sheet/ColumnWidths.h"
+#include "text/HelpFile.h"
 
 namespace twk {
 
@@ -48,6 +52,10 @@ std::vector<KeyUse> AllRequiredKeys() {
   add(MarineAdviceKeys());
   add(SheetCsvKeys());
   add(PrintKeys());
+  add(HelpKeys());
+  add(HelpCommandKeys());
+  add(MakerModeKeys());
+  add(ModelSelectionKeys());
   // Each module appends its list here: add(ModuleKeys());
   return keys;
 }
