@@ -101,6 +101,13 @@ int HelpContextNumber(TextStore& help, const std::string& labelName) {
   return LeadingNumber(context);
 }
 
+bool IsContextNumber(const std::string& field) {
+  if (field.empty()) return false;
+  for (char c : field)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string HelpAnchor(int context) { return "ctx" + std::to_string(context); }
 
 std::string HelpFilePath(TextStore& main, const std::string& folder) {

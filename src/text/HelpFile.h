@@ -37,6 +37,10 @@ std::string HelpTopicOf(TextStore& help, const std::string& labelName);
 // number, or the number does not start with a digit.
 int HelpContextNumber(TextStore& help, const std::string& labelName);
 
+// Whether a context field is a number as the tables should hold it: decimal
+// digits only, at least one.
+bool IsContextNumber(const std::string& field);
+
 // The anchor of topic n in the help file: "ctx" + n.
 std::string HelpAnchor(int context);
 

@@ -10,13 +10,6 @@ namespace twk {
 
 namespace {
 
-bool IsDecimal(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // A link the help window hands to the desktop (a web page, a mail address).
 bool ExternalLink(const std::string& target) {
   for (const char* scheme : {"http:", "https:", "mailto:"})
@@ -60,7 +53,7 @@ void LintHelpFile(const LintInput& in, LintReport& report) {
       for (std::size_t i = table->header + 1; i < in.help.EndOf(*table); ++i) {
         const OvlLine& l = in.help.lines[i];
         const std::string number = HelpField(l.text, 1);
-        if (!IsDecimal(number)) continue;  // reported by LintHelpTables
+        if (!IsContextNumber(number)) continue;  // reported by LintHelpTables
         const std::string anchor = HelpAnchor(std::stoi(number.substr(0, 9)));
         numbered.emplace(anchor, l.number);
         if (!anchors.count(anchor))
@@ -70,7 +63,7 @@ void LintHelpFile(const LintInput& in, LintReport& report) {
       }
     }
     for (const auto& [anchor, line] : anchors) {
-      if (anchor.size() > 3 && anchor.compare(0, 3, "ctx") == 0 && IsDecimal(anchor.substr(3)) &&
+      if (anchor.size() > 3 && anchor.compare(0, 3, "ctx") == 0 && IsContextNumber(anchor.substr(3)) &&
           !numbered.count(anchor))
         report.Add(path, line,
                    "anchor '" + anchor + "' has no topic in '" + kHelpContextTable +

@@ -7,13 +7,6 @@
 namespace twk {
 namespace {
 
-bool IsDecimal(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 void CheckTable(const OvlFile& f, const std::string& key, bool numbered, LintReport& report) {
   const OvlSection* s = f.Find(key);
   if (!s) return;  // reported by LintRequiredKeys
@@ -35,7 +28,7 @@ void CheckTable(const OvlFile& f, const std::string& key, bool numbered, LintRep
       report.Add(f.path, l.number, where + "has an empty field");
       continue;
     }
-    if (numbered && !IsDecimal(second)) {
+    if (numbered && !IsContextNumber(second)) {
       report.Add(f.path, l.number, where + "has context number '" + second +
                                        "', which is not a decimal number");
     }

@@ -245,5 +245,20 @@ TEST(ModelSelection, OpenedFileOfAnotherModelReloadsTheTemplateWithoutAsking) {
   EXPECT_EQ(p.frame->FileName(), path);
 }
 
+// Message 28 with argument 1 (the list type command) switches the channel
+// list between all and only usable channels; argument 0 (a row that may
+// have to go) keeps the setting.
+TEST(ChannelListType, MessageWithArgumentOneFlipsTheSetting) {
+  Program p;
+  ASSERT_EQ(p.settings.chListType, 0);
+  p.bus.Send(msg::kAttributeChanged, 1, 0);
+  EXPECT_EQ(p.settings.chListType, 1);
+  EXPECT_TRUE(p.frame->UsedChannelsView());
+  p.bus.Send(msg::kAttributeChanged, 0, 0);
+  EXPECT_EQ(p.settings.chListType, 1);
+  p.bus.Send(msg::kAttributeChanged, 1, 0);
+  EXPECT_EQ(p.settings.chListType, 0);
+}
+
 }  // namespace
 }  // namespace twk

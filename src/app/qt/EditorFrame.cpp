@@ -13,6 +13,7 @@
 #include "app/AppSettings.h"
 #include "app/FileDialogs.h"
 #include "app/qt/AppImages.h"
+#include "app/qt/HelpWindows.h"
 #include "app/qt/MainMenu.h"
 #include "app/qt/MainToolBar.h"
 #include "app/qt/TForm1.h"
@@ -94,6 +95,7 @@ EditorFrame::EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& 
   lists_ = std::make_unique<IndexedSelectionLists>(&MainText());
   previousLists_ = codec::SetSelectionLists(lists_.get());
   clone_ = std::make_unique<CloneCommands>(*this);
+  help_ = std::make_unique<HelpWindows>(*this, settings_.Backend());
 }
 
 EditorFrame::~EditorFrame() {
@@ -104,6 +106,7 @@ EditorFrame::~EditorFrame() {
   }
   print_.reset();
   printHost_.reset();
+  help_.reset();
   clone_.reset();
   // The widgets went with the window (the frame outlives it); a frame
   // destroyed first takes its parts down here.
@@ -127,6 +130,7 @@ std::string EditorFrame::KeyOfAddress(const std::string& address) {
 
 void EditorFrame::BuildWindow(MainWindowHost& window) {
   form_ = dynamic_cast<TForm1*>(&window);
+  help_->SetMainWindow(form_);
   if (form_) {
     auto* view = new SheetView(form_->RightPanel(), &treeImages_);
     view->setObjectName("SheetView");
@@ -286,6 +290,7 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
     case CL_Menu_File_Print_All:
       if (print_) print_->PrintAll();
       return;
+    case CL_Help_Contents: return help_->ShowContents();
     case CL_Menu_Clone_Read: return clone_->Read();
     case CL_Menu_Clone_Write: return clone_->Write();
     case CL_Menu_Clone_Info: return clone_->ShowInfo();
@@ -295,6 +300,10 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
   }
   ModelFrame::RunCommand(label, index, option);
 }
+
+void EditorFrame::ShowHelpFor(int label) { help_->ShowTopicOf(label); }
+
+void EditorFrame::OpenAboutBox() { help_->OpenAboutBox(); }
 
 int EditorFrame::CloneInfoModel() const { return clone_->Info().ModelIndex(); }
 int EditorFrame::CloneInfoRevision() const { return clone_->Info().Revision(); }

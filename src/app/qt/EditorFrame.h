@@ -20,6 +20,7 @@
 namespace twk {
 
 class CloneCommands;
+class HelpWindows;
 class IndexedSelectionLists;
 class PrintCommands;
 class PrintHost;
@@ -47,6 +48,10 @@ class EditorFrame : public ModelFrame {
   bool CanPrintCurrent() const override;
   int EditMenuItemCount() const override;
   void RunCommand(int label, int index, const std::string& option) override;
+  // Help on this item (the cell popup menu, F1): the label's help topic.
+  void ShowHelpFor(int label) override;
+  // Message 3: the about box.
+  void OpenAboutBox() override;
   // The identification of the last Clone Info (or other clone command).
   int CloneInfoModel() const override;
   int CloneInfoRevision() const override;
@@ -55,6 +60,7 @@ class EditorFrame : public ModelFrame {
   CloneCommands& Clone() { return *clone_; }
   // The print object with its platform parts (created by BuildWindow).
   PrintCommands* Print() const { return print_.get(); }
+  HelpWindows& Help() { return *help_; }
   MainMenu* Menu() const { return menu_; }
   MainToolBar* Toolbar() const { return toolbar_; }
   NavigationTree* Tree() const { return tree_; }
@@ -86,6 +92,7 @@ class EditorFrame : public ModelFrame {
   std::unique_ptr<PrintHost> printHost_;
   std::unique_ptr<PrintCommands> print_;
   cmcTask* printTask_ = nullptr;  // disposed, not deleted (it may be inside its tick)
+  std::unique_ptr<HelpWindows> help_;
 };
 
 }  // namespace twk

@@ -12,10 +12,19 @@ bool HeadlessPlatform() {
   return p == "offscreen" || p == "minimal";
 }
 
+QWidget* BoxParent(QWidget* mainWindow) {
+  if (mainWindow == nullptr || mainWindow->isEnabled()) return mainWindow;
+  // The main window is disabled while one of its windows is up (the about
+  // box): a box over it would be disabled with it, so it goes over that
+  // window.
+  QWidget* active = QApplication::activeWindow();
+  return active != nullptr && active->isEnabled() ? active : nullptr;
+}
+
 MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& caption,
                                 MsgIcon icon, MsgButtons buttons) {
   if (HeadlessPlatform()) return headless_.MessageBox(text, caption, icon, buttons);
-  QMessageBox box(parent_);
+  QMessageBox box(BoxParent(parent_));
   box.setWindowTitle(QString::fromLatin1(caption));
   box.setText(QString::fromLatin1(text));
   switch (icon) {

@@ -13,6 +13,10 @@ namespace twk {
 // True when the Qt platform has no visible screen.
 bool HeadlessPlatform();
 
+// The parent of a box: the main window, or while it is disabled the active
+// window (a box parented to a disabled window cannot be answered).
+QWidget* BoxParent(QWidget* mainWindow);
+
 class QtDialogs : public Dialogs {
  public:
   MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,

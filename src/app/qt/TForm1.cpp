@@ -82,6 +82,19 @@ void MessagePanel::paintEvent(QPaintEvent*) {
              QString::fromLatin1(m.text));
 }
 
+// ---------------------------------------------------------------- maker panel
+
+MakerPanel::MakerPanel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  setFixedWidth(fontMetrics().horizontalAdvance(text_) + fontMetrics().horizontalAdvance("XX"));
+}
+
+void MakerPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(128, 0, 0));
+  p.setPen(Qt::white);
+  p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
 // ---------------------------------------------------------------- main window
 
 TForm1::TForm1(MainFrame& frame, AppSettings& settings)
@@ -184,6 +197,16 @@ void TForm1::SetWaitCursor(bool on) {
 }
 
 void TForm1::RepaintStatusBar() { message_->update(); }
+
+void TForm1::ShowMakerPanel(const std::string& text) {
+  if (maker_) return;
+  // Between the message panel and the spacer; the message panel, which
+  // takes what is left of the bar, shrinks.
+  maker_ = new MakerPanel(QString::fromLatin1(text), statusBar());
+  maker_->setObjectName("MakerPanel");
+  statusBar()->insertPermanentWidget(1, maker_);  // index 0 is the message panel
+  maker_->show();
+}
 
 void TForm1::ShowWindow() {
   spacer_->setFixedWidth(statusBar()->sizeHint().height());

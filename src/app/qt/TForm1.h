@@ -31,6 +31,21 @@ class MessagePanel : public QWidget {
   const MainFrame& frame_;
 };
 
+// The maker panel: the maker mode text, white on dark red, centred; as wide
+// as the text plus "XX" in the status bar's font.
+class MakerPanel : public QWidget {
+  Q_OBJECT
+ public:
+  MakerPanel(const QString& text, QWidget* parent);
+  const QString& Text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+};
+
 class TForm1 : public QMainWindow, public MainWindowHost {
   Q_OBJECT
  public:
@@ -51,11 +66,14 @@ class TForm1 : public QMainWindow, public MainWindowHost {
   void ShowWindow() override;
   void CloseWindow() override { close(); }
   void SetWaitCursor(bool on) override;
+  void ShowMakerPanel(const std::string& text) override;
 
   QFrame* LeftPanel() const { return left_; }
   QFrame* RightPanel() const { return right_; }
   QToolBar* MainToolBar() const { return toolbar_; }
   QSplitter* Splitter() const { return splitter_; }
+  MessagePanel* Message() const { return message_; }
+  MakerPanel* Maker() const { return maker_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,6 +86,7 @@ class TForm1 : public QMainWindow, public MainWindowHost {
   QFrame* left_ = nullptr;
   QFrame* right_ = nullptr;
   MessagePanel* message_ = nullptr;
+  MakerPanel* maker_ = nullptr;
   QWidget* spacer_ = nullptr;
 };
 

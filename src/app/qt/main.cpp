@@ -9,7 +9,9 @@
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/Fatal.h"
@@ -66,6 +68,8 @@ twk::ScreenSize PrimaryScreenSize() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command line as given: Qt takes its own options out of argv.
+  const std::vector<std::string> arguments(argv, argv + argc);
   twk::Application app(argc, argv);
   CloseOnSignals(&app);
   twk::QtFatalReporter fatal;
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
       twk::TForm1 window(frame, settings);
       dialogs.SetParent(&window);
       fileDialogs.SetParent(&window);
+      // The maker switch, with the window up (its caution shows over it).
+      frame.ApplyCommandLine(arguments);
       g_closeTarget = &window;
       status = app.exec();
       g_closeTarget = nullptr;
