@@ -26,14 +26,14 @@ void PrintObject::PrintAll() { Start(true); }
 void PrintObject::Start(bool all) {
   host_.CommitEditors();
   if (jobActive_) return;  // the last print-all job is still printing
-  // 1. The open sheet keeps its column widths; without one nothing happens.
+  // The open sheet keeps its column widths; without one nothing happens.
   const std::string open = host_.OpenSheetKey();
   if (open.empty()) return;
   host_.SaveOpenSheetColumnWidths();
   sheetKeys_ = all ? host_.TreeSheetKeys() : std::vector<std::string>{open};
   const PrintTexts texts = ReadPrintTexts(store_);
 
-  // 2, 3. A printer, or a PDF file when none is installed.
+  // A printer, or a PDF file when none is installed.
   if (!platform_.PrinterInstalled()) {
     host_.ShowError(texts.noPrinter, texts.appTitle);
     if (!platform_.ChoosePdfFile()) return;
@@ -41,7 +41,7 @@ void PrintObject::Start(bool all) {
     return;
   }
 
-  // 4, 5, 6. The printing dialog (hidden), the margins.
+  // The printing dialog (hidden), the margins.
   host_.SetMainWindowEnabled(false);
   platform_.CreatePrintingDialog(texts.dialogCaption, texts.dialogMessage, texts.dialogButton,
                                  [this] { Cancel(); });
@@ -56,7 +56,7 @@ void PrintObject::Start(bool all) {
   paginator_->SetPageStarted(false);
   paginator_->SetPageHook([this] { platform_.Pause(0); });
 
-  // 7, 8. Count, record and preview.
+  // Count, record and preview.
   preview_ = std::make_unique<PrintPreview>(*paginator_);
   int count = 0;
   for (const std::string& key : sheetKeys_) count += paginator_->Paginate(key, margins_, PaginateMode::Count);
@@ -72,7 +72,7 @@ void PrintObject::Start(bool all) {
   }
   preview_.reset();
 
-  // 9. Nothing to print.
+  // Nothing to print.
   if (!print || count == 0) {
     Finish();
     return;
@@ -80,7 +80,7 @@ void PrintObject::Start(bool all) {
   platform_.ShowPrintingDialog();
   platform_.Pause(10);
   if (!all) {
-    // 10. Print current finishes here.
+    // Print current finishes here.
     if (!printer.BeginDocument()) {
       Failed();
     } else {
@@ -90,7 +90,7 @@ void PrintObject::Start(bool all) {
     Finish();
     return;
   }
-  // 11. Print all: one sheet per tick.
+  // Print all: one sheet per tick.
   jobPosition_ = 0;
   jobActive_ = true;
 }
