@@ -169,7 +169,8 @@ std::vector<std::string> PruneBackups(const std::string& folder, std::time_t now
 
 std::vector<KeyUse> BackupKeys() {
   return {{"GI_AppMess_Backup_Saved", ResourceFile::Main, 1},
-          {"GI_AppMess_Backup_Failed", ResourceFile::Main, 1}};
+          {"GI_AppMess_Backup_Failed", ResourceFile::Main, 1},
+          {"GI_AppMess_Backup_Folder", ResourceFile::Main, 1}};
 }
 
 }  // namespace twk

@@ -106,7 +106,7 @@ std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
     add(result.portError);
     add(result.portHint);
   }
-  if (!tracePath.empty()) add(FillText(text.GetFirstLine("GI_AppMess_Clone_Trace"), {tracePath}));
+  if (!tracePath.empty()) add(FillText(text.GetSectionText("GI_AppMess_Clone_Trace"), {tracePath}));
   return out;
 }
 

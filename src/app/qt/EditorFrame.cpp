@@ -293,7 +293,10 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
     case CL_Help_Contents: return help_->ShowContents();
     case CL_Menu_Clone_Read: return clone_->Read();
     case CL_Menu_Clone_Write: return clone_->Write();
-    case CL_Menu_Clone_Info: return clone_->ShowInfo();
+    case CL_Menu_Clone_Info:
+      // Index 1: the Clone menu's item that opens the backup folder.
+      if (index == kCloneInfoBackupFolder) return clone_->OpenBackupFolder();
+      return clone_->ShowInfo();
     case CL_Menu_Port_Usb: return clone_->SelectPort();
     case CL_Menu_Port_Com: clone_->SetDevicePath(""); break;  // the number names the port
     default: break;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +15,8 @@
 #include <QVBoxLayout>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/AppSettings.h"
 #include "app/WindowPlacement.h"
@@ -292,7 +296,7 @@ void CloneCommands::SaveBackup(const EepromImage& image, BackupKind kind) {
   const BackupResult b = SaveCloneBackup(image, kind, info_, backupFolder_);
   if (b.code == 0) {
     lastBackup_ = b.path;
-    frame_.Status(FillText(MainText().GetFirstLine("GI_AppMess_Backup_Saved"), {b.path}));
+    backupNote_ = FillText(MainText().GetFirstLine("GI_AppMess_Backup_Saved"), {b.path});
   } else {
     lastBackup_.clear();
     backupFailure_ = FillText(MainText().GetSectionText("GI_AppMess_Backup_Failed"),
@@ -300,7 +304,27 @@ void CloneCommands::SaveBackup(const EepromImage& image, BackupKind kind) {
   }
 }
 
-void CloneCommands::ReportBackupFailure() {
+void CloneCommands::OpenBackupFolder() {
+  std::error_code ec;
+  if (!backupFolder_.empty()) std::filesystem::create_directories(backupFolder_, ec);
+  if (!backupFolder_.empty() && std::filesystem::is_directory(backupFolder_, ec) &&
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(backupFolder_))))
+    return;
+  frame_.Boxes().MessageBox(
+      FillText(MainText().GetSectionText("GI_AppMess_Backup_Folder"), {backupFolder_}), Title(),
+      MsgIcon::Information, MsgButtons::Ok);
+}
+
+void CloneCommands::ReportBackup() {
+  // On the status line: at once when the sheet stays open (a write), else
+  // once the tick has opened it again after a read.
+  if (!backupNote_.empty()) {
+    if (frame_.HasOpenSheet())
+      frame_.Status(backupNote_);
+    else
+      frame_.StatusWhenSheetOpen(backupNote_, clWindowText, clBtnFace);
+  }
+  backupNote_.clear();
   if (backupFailure_.empty()) return;
   const std::string text = std::move(backupFailure_);
   backupFailure_.clear();
@@ -320,11 +344,11 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   // The sheet history keeps the cursor; the tick reopens the sheet.
   frame_.CloseCurrentSheet();
   frame_.SendMessage(msg::kPlanOptionsChanged);
+  ReportBackup();
   // Reopening the sheet clears the status line: a fallback notice shows
-  // again once the sheet is back.
+  // again once the sheet is back (in place of the backup's note).
   if (control_->FellBack())
     frame_.StatusWhenSheetOpen(MainText().GetFirstLine(kSpeedFallbackKey), kAlertText, kAlertBack);
-  ReportBackupFailure();
 }
 
 void CloneCommands::Write() {
@@ -355,7 +379,7 @@ void CloneCommands::Write() {
       if (r.code == kCmcOk)
         frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"),
                                   Title(), MsgIcon::Information, MsgButtons::Ok);
-      ReportBackupFailure();
+      ReportBackup();
     });
   });
 }

@@ -22,6 +22,10 @@ namespace twk {
 
 class EditorFrame;
 
+// The index on the Clone Info command label (CL_Menu_Clone_Info[1]) of the
+// Clone menu's item that opens the backup folder.
+constexpr int kCloneInfoBackupFolder = 1;
+
 // The progress bar: 32 cells of 7 pixels with 1-pixel gaps; a cell lights
 // when its share of the expected data has moved.
 class CloneProgressBar : public QWidget {
@@ -99,6 +103,9 @@ class CloneCommands {
   // The automatic backups: after a read, the image read; before a write,
   // the image about to be sent (BackupFolder() unless set).
   void SetBackupFolder(const std::string& folder) { backupFolder_ = folder; }
+  // Shows the backup folder in the desktop's file manager (made first when
+  // missing); where none can be started, a box names the folder.
+  void OpenBackupFolder();
   const std::string& BackupFolderPath() const { return backupFolder_; }
   const std::string& LastBackup() const { return lastBackup_; }
 
@@ -112,14 +119,15 @@ class CloneCommands {
   bool StartIdentification(cmcCloneControl::Completion next);
   void AfterRead(cmcCloneResult& result);
   void SaveBackup(const EepromImage& image, BackupKind kind);
-  void ReportBackupFailure();
+  // The saved backup on the status line, or the box of a failed one.
+  void ReportBackup();
   void OpenInfoSheet();
 
   EditorFrame& frame_;
   std::unique_ptr<cmcCloneControl> control_;
   CloneInfo info_;
   std::string devicePath_;
-  std::string backupFolder_, lastBackup_, backupFailure_;
+  std::string backupFolder_, lastBackup_, backupNote_, backupFailure_;
   QPointer<CloneProgressWindow> progress_;
   QPointer<QWidget> infoDialog_;
 };

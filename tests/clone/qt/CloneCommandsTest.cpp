@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QDesktopServices>
 #include <QDir>
+#include <QTreeWidgetItem>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +76,13 @@ struct Editor {
     SetTextStores(nullptr, nullptr);
     SetDefaultTimerService(nullptr);
   }
-  void Run(int label) { frame->RunCommand(label, 0, ""); }
+  void Run(int label, int index = 0) { frame->RunCommand(label, index, ""); }
+  // Opens a sheet by selecting its tree node, as a click does.
+  void OpenSheet(const QString& node, const std::string& address) {
+    for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
+      if (n->text(0) == node) frame->Tree()->setCurrentItem(n);
+    QVERIFY(QTest::qWaitFor([&] { return frame->OpenSheetAddress() == address; }, 3000));
+  }
 
   QtTimerService timers;
   TextStore mainText, helpText;
@@ -83,6 +92,14 @@ struct Editor {
   Answers dialogs;
   std::unique_ptr<EditorFrame> frame;
   std::unique_ptr<TForm1> window;
+};
+
+// Takes the URLs the desktop would open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE void open(const QUrl& url) { urls.push_back(url); }
+  std::vector<QUrl> urls;
 };
 
 // The backups in `folder`, in name order.
@@ -118,6 +135,7 @@ class CloneCommandsTest : public QObject {
     const QString backups = dir.path() + "/backups";
     e.frame->Clone().SetBackupFolder(backups.toStdString());
     e.frame->SetFileName((dir.path() + "/doc.cln").toStdString());
+    e.OpenSheet("INT channels", "GI_Sheet_IntCh");
     QVERIFY(!e.frame->Dirty());
     e.Run(CL_Menu_Clone_Read);
     QVERIFY(!e.window->isEnabled());  // disabled from the identification on
@@ -132,6 +150,11 @@ class CloneCommandsTest : public QObject {
     QCOMPARE(saved.size(), 1);
     QVERIFY(saved[0].contains("_read_"));
     QCOMPARE(QString::fromStdString(e.frame->Clone().LastBackup()), backups + "/" + saved[0]);
+    // The status line names it once the sheet is open again.
+    QVERIFY(QTest::qWaitFor([&] { return e.frame->HasOpenSheet(); }, 3000));
+    QTest::qWait(400);  // and after the warning refresh
+    QCOMPARE(QString::fromStdString(e.frame->StatusLine().text),
+             "Backup saved: " + backups + "/" + saved[0]);
     EepromImage backup;
     QCOMPARE(LoadCloneFile((backups + "/" + saved[0]).toStdString(), radio.Size(), backup, nullptr), 0);
     for (int a = 0; a < 0x1000; ++a) QCOMPARE(int(backup.GetByte(a)), int(radio.GetByte(a)));
@@ -160,7 +183,7 @@ class CloneCommandsTest : public QObject {
     const std::string trace = e.frame->Clone().Control().LastTracePath();
     QVERIFY(!trace.empty());
     QVERIFY(QFile::exists(QString::fromStdString(trace)));
-    QVERIFY2(e.dialogs.texts[0].find("for support: " + trace) != std::string::npos,
+    QVERIFY2(e.dialogs.texts[0].find("for support:\n" + trace) != std::string::npos,
              e.dialogs.texts[0].c_str());
     QVERIFY(Backups(dir.path() + "/backups").isEmpty());  // nothing was read
   }
@@ -305,6 +328,38 @@ class CloneCommandsTest : public QObject {
     item->trigger();
     QCOMPARE(e.settings.comSpeedHigh, 0);
     QVERIFY(!item->isChecked());
+  }
+
+  // Clone > Open the backup folder: the folder is made when missing and
+  // handed to the desktop; where it cannot be, a box names it.
+  void openBackupFolderFromTheCloneMenu() {
+    QTemporaryDir dir;
+    Editor e;
+    const QString folder = dir.path() + "/data/twk208/backups";
+    e.frame->Clone().SetBackupFolder(folder.toStdString());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QAction* item = nullptr;
+    for (QAction* top : e.window->menuBar()->actions())
+      if (top->menu())
+        for (QAction* a : top->menu()->actions())
+          if (a->text().startsWith("Open the &backup folder")) item = a;
+    QVERIFY(item);
+    item->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls.size(), std::size_t(1));
+    QCOMPARE(catcher.urls[0], QUrl::fromLocalFile(folder));
+    QVERIFY(QDir(folder).exists());
+    QVERIFY(e.dialogs.texts.empty());
+
+    QFile blocker(dir.path() + "/file");  // a file where the folder would go
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    e.frame->Clone().SetBackupFolder((dir.path() + "/file/backups").toStdString());
+    e.Run(CL_Menu_Clone_Info, kCloneInfoBackupFolder);
+    QCOMPARE(e.dialogs.texts.size(), std::size_t(1));
+    QVERIFY(e.dialogs.texts[0].find((dir.path() + "/file/backups").toStdString()) != std::string::npos);
+    QVERIFY(e.frame->Clone().InfoDialog() == nullptr);  // not Clone Info
   }
 
   void comEntries() {
