@@ -55,8 +55,10 @@ class PosixSerialDevice : public SerialDevice {
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
         errno = 0;
-        return Fail(path + " is in use by another program (another transfer may be running). "
-                           "Wait until it has finished, or close the program that holds the port.");
+        Fail(path + " is in use by another program (another transfer may be running). "
+                    "Wait until it has finished, or close the program that holds the port.");
+        errorNumber_ = EWOULDBLOCK;  // the advice then names the program
+        return false;
       }
       return Fail("Cannot lock " + path);
     }

@@ -1,6 +1,9 @@
 // twk208-cli info, read and write against the simulator: exit statuses,
 // the saved file, the failure message and the trace path on stderr.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -197,6 +200,22 @@ TEST(CliClone, HighSpeedFallsBackBeforeDataRecordsButNeverAfter) {
   EXPECT_EQ(w.status, 4) << w.err;
   EXPECT_EQ(w.err.find(notice), std::string::npos) << w.err;
   EXPECT_FALSE(std::filesystem::exists(stored));
+}
+
+// A port another program holds (its lock taken): refused with code 2, and
+// the advice names the program holding it.
+TEST(CliClone, BusyPortNamesTheProgramHoldingIt) {
+  test::TempDir dir;
+  test::SimProcess sim({});
+  ASSERT_TRUE(sim.Ok());
+  const int fd = open(sim.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  CliRun r = RunCli(dir, "info --port '" + sim.Path() + "'");
+  close(fd);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Another program is using " + sim.Path() + ": "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << r.err;
 }
 
 TEST(CliClone, ExitStatusesOfFailures) {
