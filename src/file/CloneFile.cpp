@@ -1,11 +1,13 @@
 #include "file/CloneFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 
 #include "app/Dialogs.h"
 #include "file/AtomicFile.h"
+#include "file/FileAccess.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -25,6 +27,10 @@ constexpr const char* kCodeKeys[10] = {
     "GI_Mess_FileErr_Newer",
 };
 constexpr const char* kHeadlineKey = "GI_Mess_FileErr_Headline";
+// Texts shown instead of the code's own where they say better what happened.
+constexpr const char* kNotAFileKey = "GI_Mess_FileErr_NotAFile";   // code 1: a folder, pipe, device
+constexpr const char* kTooLargeKey = "GI_Mess_FileErr_TooLarge";   // code 6: far beyond any clone file
+constexpr const char* kCreateKey = "GI_Mess_FileErr_FileCreate";   // code 1 on saving
 constexpr const char* kTitleKey = "GI_Sys_AppTitle";
 constexpr const char* kCommentTag = "Comment=";
 constexpr const char* kMapRevTag = "MapRev=";
@@ -97,11 +103,11 @@ const char* CloneFileMessageKey(int code) {
   return kCodeKeys[code];
 }
 
-void ShowCloneFileMessage(Dialogs* dialogs, int code) {
+void ShowCloneFileMessage(Dialogs* dialogs, int code, const char* textKey) {
   if (!dialogs || code <= 0 || code > 9) return;
   TextStore& text = MainText();
-  const std::string body =
-      text.GetFirstLine(kHeadlineKey) + "\n\n" + text.GetSectionText(kCodeKeys[code]);
+  const std::string body = text.GetFirstLine(kHeadlineKey) + "\n\n" +
+                           text.GetSectionText(textKey ? textKey : kCodeKeys[code]);
   dialogs->MessageBox(body, text.GetFirstLine(kTitleKey), MsgIcon::Warning, MsgButtons::Ok);
 }
 
@@ -109,6 +115,7 @@ std::vector<KeyUse> CloneFileKeys() {
   std::vector<KeyUse> keys;
   keys.push_back({kHeadlineKey, ResourceFile::Main, 1});
   for (int code = 1; code <= 9; ++code) keys.push_back({kCodeKeys[code], ResourceFile::Main, 1});
+  for (const char* key : {kNotAFileKey, kTooLargeKey, kCreateKey}) keys.push_back({key, ResourceFile::Main, 1});
   return keys;
 }
 
@@ -127,8 +134,8 @@ void CloneFile::Attach(EepromImage& image, int start, int end) {
   for (int a = 0; a < image.Size(); ++a) SetBit(required_, a);
 }
 
-int CloneFile::Finish(int code) {
-  ShowCloneFileMessage(dialogs_, code);
+int CloneFile::Finish(int code, const char* textKey) {
+  ShowCloneFileMessage(dialogs_, code, textKey);
   return code;
 }
 
@@ -172,9 +179,11 @@ std::string CloneFile::Compose(const AddressRanges& ranges) const {
 }
 
 int CloneFile::Write(const std::string& path, const AddressRanges& ranges) {
-  switch (WriteFileAtomically(path, Compose(ranges), writeFault_)) {
+  switch (WriteFileAtomically(path, Compose(ranges), writeFault_, &problem_)) {
     case AtomicWriteResult::Ok: return Finish(kCloneOk);
     case AtomicWriteResult::CannotOpen: return Finish(kCloneFileOpen);
+    case AtomicWriteResult::NotAFile: return Finish(kCloneFileOpen, kNotAFileKey);
+    case AtomicWriteResult::CannotCreate: return Finish(kCloneFileOpen, kCreateKey);
     case AtomicWriteResult::WriteFailed: break;
   }
   return Finish(kCloneFileAccess);
@@ -249,14 +258,22 @@ int CloneFile::Read(const std::string& path, const AddressRanges* ranges) {
   backup.Assign(*image_);
   std::fill(loaded_.begin(), loaded_.end(), 0);
 
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return Finish(kCloneFileOpen);
-  // Only a regular file is a clone file (a folder, a pipe or a device is
-  // not, and a device may never end).
-  struct stat st {};
-  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(file);
-    return Finish(kCloneFileOpen);
+  // Only a regular file is a clone file: a folder, a pipe or a device is
+  // refused before anything waits on it, and so is a file far larger than
+  // any clone file.
+  problem_.clear();
+  FileCheck check;
+  const int fd = OpenRegularFile(path, kMaxCloneFileBytes, check);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    problem_ = FileProblemText(check, kMaxCloneFileBytes);
+    switch (check.problem) {
+      case FileProblem::TooLarge: return Finish(kCloneFormat, kTooLargeKey);
+      case FileProblem::Folder:
+      case FileProblem::NotRegular: return Finish(kCloneFileOpen, kNotAFileKey);
+      default: return Finish(kCloneFileOpen);
+    }
   }
   int code = ReadBody(file);
   if (code == kCloneOk && ranges) code = CheckCoverage(ranges);

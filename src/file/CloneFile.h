@@ -47,7 +47,8 @@ const char* CloneFileMessageKey(int code);
 // Shows "%s\n\n%s" (headline, the code's text) with a warning icon and OK,
 // captioned with the program title. Nothing for 0, for codes outside 0-9, or
 // without dialogs.
-void ShowCloneFileMessage(Dialogs* dialogs, int code);
+// `textKey` replaces the code's own text (a more precise one for the case).
+void ShowCloneFileMessage(Dialogs* dialogs, int code, const char* textKey = nullptr);
 // The resource keys the clone file's messages read.
 std::vector<KeyUse> CloneFileKeys();
 
@@ -98,6 +99,10 @@ class CloneFile {
   const std::string& Comment() const { return comment_; }
   int RangeStart() const { return rangeStart_; }
   int RangeEnd() const { return rangeEnd_; }
+  // What the system said about the file when the last Read or Write could
+  // not open, read or write it ("there is no such file", "is a folder, not
+  // a file", ...), for a message that names the file; empty otherwise.
+  const std::string& Problem() const { return problem_; }
 
   // Writes the attached image's ranges to `path`: into a temporary file in
   // the same folder, flushed and synced, then renamed over `path`. On any
@@ -117,7 +122,7 @@ class CloneFile {
   }
 
  private:
-  int Finish(int code);
+  int Finish(int code, const char* textKey = nullptr);
   int ReadBody(std::FILE* file);
   int ParseDataLine(const std::string& line);
   void BuildRequired(const AddressRanges& ranges);
@@ -138,6 +143,7 @@ class CloneFile {
   std::function<bool(int)> mapRevisionCheck_;
   std::function<bool(std::uint32_t, std::uint32_t, int&)> modelCheck_;
   std::function<bool(std::size_t, std::size_t)> writeFault_;
+  std::string problem_;
 };
 
 }  // namespace twk

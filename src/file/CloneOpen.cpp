@@ -27,12 +27,16 @@ bool FileIsNewer(const EepromImage&) { return false; }
 
 }  // namespace
 
-int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialogs* dialogs) {
+int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialogs* dialogs,
+                  std::string* problem) {
   working.Resize(size);
   working.Fill(0);
   CloneFile file(dialogs);
   SetUp(file, working);
-  if (int code = file.Read(path, nullptr)) return code;
+  if (int code = file.Read(path, nullptr)) {
+    if (problem) *problem = file.Problem();
+    return code;
+  }
   int code = kCloneOk;
   if (!HasFormatMarker(working))
     code = kCloneData;
@@ -45,9 +49,9 @@ int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialo
 }
 
 int OpenCloneDocument(const std::string& path, EepromImage& current, const EepromImage& tmpl,
-                      Dialogs* dialogs, int* fileModelIndex) {
+                      Dialogs* dialogs, int* fileModelIndex, std::string* problem) {
   EepromImage working;
-  if (int code = LoadCloneFile(path, current.Size(), working, dialogs)) return code;
+  if (int code = LoadCloneFile(path, current.Size(), working, dialogs, problem)) return code;
   if (fileModelIndex) *fileModelIndex = working.GetByte(mem::kModelIndex);
   current.Assign(working);
   NormalizeImage(current, tmpl, 0);
@@ -65,7 +69,8 @@ std::string CloneCommentOf(const EepromImage& image) {
   return comment;
 }
 
-int WriteCloneFile(const std::string& path, const EepromImage& image, Dialogs* dialogs) {
+int WriteCloneFile(const std::string& path, const EepromImage& image, Dialogs* dialogs,
+                   std::string* problem) {
   // The writer attaches an image it may also read into: give it a copy.
   EepromImage source(image);
   CloneFile file(dialogs);
@@ -73,13 +78,15 @@ int WriteCloneFile(const std::string& path, const EepromImage& image, Dialogs* d
   file.SetMode(1);
   file.SetMapRevision(kTwk208Model.mapRevision);
   file.SetComment(CloneCommentOf(image));
-  return file.Write(path, CloneRanges());
+  const int code = file.Write(path, CloneRanges());
+  if (code && problem) *problem = file.Problem();
+  return code;
 }
 
 int SaveCloneDocument(const std::string& path, EepromImage& current, const EepromImage& tmpl,
-                      Dialogs* dialogs) {
+                      Dialogs* dialogs, std::string* problem) {
   NormalizeImage(current, tmpl, 0);
-  return WriteCloneFile(path, current, dialogs);
+  return WriteCloneFile(path, current, dialogs, problem);
 }
 
 int LoadTemplateImage(const std::string& path, EepromImage& tmpl, Dialogs* dialogs) {

@@ -26,8 +26,11 @@ inline constexpr CloneModel kTwk208Model{};
 // (0x3DA must be 1; code 8), the newer check (code 9; this model never
 // reports a file as newer) and the coverage of 0x000-0xFFF. `working` is
 // resized to `size` and zeroed first. A failure is shown through `dialogs`
-// and its code returned; `working` then holds no usable image.
-int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialogs* dialogs);
+// and its code returned; `working` then holds no usable image. `problem`
+// (optional) receives what the system said about the file when it could
+// not be read at all ("there is no such file", "is a folder, not a file").
+int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialogs* dialogs,
+                  std::string* problem = nullptr);
 
 // Opening as the document: LoadCloneFile into a working image of the
 // current image's size; on success the working image is copied into
@@ -35,7 +38,7 @@ int LoadCloneFile(const std::string& path, int size, EepromImage& working, Dialo
 // `current` untouched. `fileModelIndex` (optional) receives byte 0x3D9 of the
 // file as read, before normalizing (the main frame's model change).
 int OpenCloneDocument(const std::string& path, EepromImage& current, const EepromImage& tmpl,
-                      Dialogs* dialogs, int* fileModelIndex = nullptr);
+                      Dialogs* dialogs, int* fileModelIndex = nullptr, std::string* problem = nullptr);
 
 // The clone comment of an image: the 16 bytes at 0x3E0, every byte outside
 // 32-126 as a space, trailing white space removed.
@@ -43,12 +46,14 @@ std::string CloneCommentOf(const EepromImage& image);
 
 // Writes `image` as the model's clone file (mode 1, the comment from the
 // image, map revision 1, 0x000-0xFFF). The image is not changed.
-int WriteCloneFile(const std::string& path, const EepromImage& image, Dialogs* dialogs);
+// `problem` (optional) as for LoadCloneFile, for a file that cannot be written.
+int WriteCloneFile(const std::string& path, const EepromImage& image, Dialogs* dialogs,
+                   std::string* problem = nullptr);
 
 // Saving the document: normalize `current` against `tmpl`, then
 // WriteCloneFile. A failure leaves the file on disk as it was.
 int SaveCloneDocument(const std::string& path, EepromImage& current, const EepromImage& tmpl,
-                      Dialogs* dialogs);
+                      Dialogs* dialogs, std::string* problem = nullptr);
 
 // Loading a model's template image from its initial file: read with the
 // coverage ranges, then the format marker check, then normalize it against

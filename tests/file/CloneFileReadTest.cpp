@@ -1,7 +1,13 @@
 // Reading clone files: every check, its code, and the image left as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <future>
 
 #include "file/CloneFile.h"
 #include "file/CloneFileSupport.h"
@@ -141,6 +147,39 @@ TEST_F(CloneFileRead, EmptyFileAndFolderAreRefused) {
   EXPECT_EQ(file.Read(Put(""), CloneRanges()), kCloneFormat);
   EXPECT_EQ(file.Read(dir.path().string(), CloneRanges()), kCloneFileOpen);
   EXPECT_EQ(file.Read("/dev/zero", CloneRanges()), kCloneFileOpen);  // never ends
+}
+
+// A pipe given as a clone file is refused at once (opening it for reading
+// would wait for a writer), and so is a file far larger than any clone file
+// (a comment line of 1 GB would be read to its end), each with its message.
+TEST_F(CloneFileRead, PipesAndHugeFilesAreRefusedAtOnce) {
+  EepromImage image(mem::kImageSize);
+  const EepromImage before(image);
+  const auto fifo = dir / "pipe.cln";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::future<int> reading = std::async(std::launch::async, [&] {
+    CloneFile file = Reader(image);
+    return file.Read(fifo.string(), CloneRanges());
+  });
+  if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "reading a pipe waits for a writer";
+    ::close(::open(fifo.c_str(), O_WRONLY));  // let it end
+  }
+  EXPECT_EQ(reading.get(), kCloneFileOpen);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_NotAFile")), std::string::npos)
+      << dialogs.shown[0].text;
+
+  const auto huge = dir / "huge.cln";
+  test::WriteFileBytes(huge, "29890001\r\n#Comment=");
+  std::filesystem::resize_file(huge, 1ull << 30);  // sparse: the rest of the comment line is zeros
+  dialogs.shown.clear();
+  CloneFile file = Reader(image);
+  EXPECT_EQ(file.Read(huge.string(), CloneRanges()), kCloneFormat);
+  EXPECT_NE(file.Problem().find("far larger than any such file"), std::string::npos) << file.Problem();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_TooLarge")), std::string::npos);
+  EXPECT_TRUE(image.Equals(before));
 }
 
 TEST_F(CloneFileRead, LastLineWithoutLineEndIsRead) {

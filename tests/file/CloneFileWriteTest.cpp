@@ -2,6 +2,7 @@
 // replacement of the target.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,11 +99,52 @@ TEST_F(CloneFileWrite, AWriteFailingHalfWayLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(Entries(), std::vector<fs::path>{"keep.cln"});
 }
 
-TEST_F(CloneFileWrite, AMissingFolderCannotBeOpened) {
-  const auto path = dir / "no" / "such.cln";
-  EXPECT_EQ(Writer().Write(path.string(), CloneRanges()), kCloneFileOpen);
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(dialogs.shown.size(), 1u);
+// A save whose new file cannot be created in the folder (missing, not a
+// folder; read-only or full alike) says so, not that the file could not be
+// opened.
+TEST_F(CloneFileWrite, AFolderWhereNoFileCanBeCreatedIsNamedAsSuch) {
+  test::WriteFileBytes(dir / "plain", "a file, not a folder\r\n");
+  for (const fs::path& path : {dir / "no" / "such.cln", dir / "plain" / "x.cln"}) {
+    SCOPED_TRACE(path.string());
+    dialogs.shown.clear();
+    CloneFile file = Writer();
+    EXPECT_EQ(file.Write(path.string(), CloneRanges()), kCloneFileOpen);
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_FileCreate")), std::string::npos)
+        << dialogs.shown[0].text;
+    EXPECT_EQ(dialogs.shown[0].text.find("Check that the file exists"), std::string::npos);
+    EXPECT_NE(file.Problem().find("no file can be created in its folder"), std::string::npos) << file.Problem();
+  }
+}
+
+// The temporary file of a save is hidden beside the target and names its
+// writer; one a killed save left behind is removed by the next save there.
+TEST_F(CloneFileWrite, TheTemporaryFileNamesItsWriterAndStaleOnesAreRemoved) {
+  const auto path = dir / "boat.cln";
+  std::vector<fs::path> during;
+  CloneFile file = Writer();
+  file.SetWriteFault([&](std::size_t offset, std::size_t) {
+    if (offset == 0) during = Entries();
+    return true;
+  });
+  ASSERT_EQ(file.Write(path.string(), CloneRanges()), kCloneOk);
+  ASSERT_EQ(during.size(), 1u);
+  const std::string name = during[0].string();
+  EXPECT_EQ(name.rfind(".boat.cln~twk208-" + std::to_string(::getpid()) + "@", 0), 0u) << name;
+
+  // A killed writer's file: the same name with a process that has ended.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  std::string stale = name;
+  stale.replace(stale.find('-') + 1, std::to_string(::getpid()).size(), std::to_string(child));
+  test::WriteFileBytes(dir / stale, "29890001\r\n#Comment=half");
+  test::WriteFileBytes(dir / name, "a running writer's file");  // this process: alive
+  ASSERT_EQ(Writer().Write(path.string(), CloneRanges()), kCloneOk);
+  EXPECT_FALSE(fs::exists(dir / stale));
+  EXPECT_TRUE(fs::exists(dir / name));
 }
 
 TEST_F(CloneFileWrite, ALineEndInTheCommentCannotBreakTheFile) {

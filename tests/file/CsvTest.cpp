@@ -50,6 +50,47 @@ TEST(Csv, ReadsLfAndBomAndReportsMalformedInput) {
   }
 }
 
+// Files as spreadsheets save them in other locales: semicolons or tabs, a
+// "sep=" line naming the separator; UTF-16 and empty files are named.
+TEST(Csv, ReadFindsTheSeparatorAndNamesUnusableFiles) {
+  struct Case {
+    std::string text;
+    char separator;
+    std::vector<CsvRow> rows;
+    std::vector<int> lines;
+  } cases[] = {
+      {"Ch,Name\r\n6,\"A;B\"\r\n", ',', {{"Ch", "Name"}, {"6", "A;B"}}, {1, 2}},
+      {"Ch;Name\r\n6;\"A,B\"\r\n", ';', {{"Ch", "Name"}, {"6", "A,B"}}, {1, 2}},
+      {"\xEF\xBB\xBF" "Ch\tName\n6\t156,8\n", '\t', {{"Ch", "Name"}, {"6", "156,8"}}, {1, 2}},
+      {"sep=;\r\nCh;Name\r\n6;X\r\n", ';', {{"Ch", "Name"}, {"6", "X"}}, {2, 3}},
+      {"\xEF\xBB\xBFsep=,\nCh;Name,x\n", ',', {{"Ch;Name", "x"}}, {2}},
+      {"Item\r\nx\r\n", ',', {{"Item"}, {"x"}}, {1, 2}},
+      {std::string("Ch,F\r\n1,156.8\0junk\r\n", 20), ',', {{"Ch", "F"}, {"1", std::string("156.8\0junk", 10)}}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CsvParseResult r = CsvRead(c.text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.separator, c.separator);
+    EXPECT_EQ(r.rows, c.rows);
+    EXPECT_EQ(r.lines, c.lines);
+  }
+  struct Bad {
+    std::string text;
+    const char* words;
+  } bad[] = {
+      {std::string("\xFF\xFE" "C\0h\0", 6), "UTF-16"},
+      {std::string("C\0h\0,\0", 6), "UTF-16"},
+      {"", "empty"},
+      {"\xEF\xBB\xBF \r\n\r\n", "empty"},
+  };
+  for (const Bad& b : bad) {
+    const CsvParseResult r = CsvRead(b.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(b.words), std::string::npos) << r.error;
+  }
+}
+
 TEST(Csv, Latin1AndUtf8ConvertBothWays) {
   std::string latin = "CAF\xC9 \xB0";
   std::string utf8 = Latin1ToUtf8(latin);
