@@ -10,10 +10,8 @@ namespace twk::cli {
 namespace {
 
 int RunDiff(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: twk208-cli diff A B\n");
-    return kUsageExit;
-  }
+  int rc = 0;
+  if (!CheckArguments("diff", args, 2, 2, &rc)) return rc;
   EepromImage a, b;
   if (int code = OpenForCli(args[0], a)) return kCloneFileExitBase + code;
   if (int code = OpenForCli(args[1], b)) return kCloneFileExitBase + code;
@@ -28,8 +26,13 @@ int RunDiff(const std::vector<std::string>& args) {
   return differences ? 1 : 0;
 }
 
-Register reg({"diff", "diff A B",
-              "list the bytes that differ between two clone files (exit 1 if any)", RunDiff});
+Register reg({"diff", "diff A B", "list the bytes in which two clone files differ", RunDiff,
+              "Reads both clone files as they are (without the normalizing the editor applies\n"
+              "when it opens a file) and prints one line per differing byte of 0x000-0xFFF:\n"
+              "\"ADDRESS : BYTE IN A -> BYTE IN B\", in hexadecimal, by address.\n"
+              "\n"
+              "exit status: 0 the same bytes; 1 they differ; 21-29 a file cannot be used\n"
+              "(20 + the file error; the message names the file).\n"});
 
 }  // namespace
 }  // namespace twk::cli

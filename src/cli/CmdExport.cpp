@@ -1,89 +1,111 @@
-// twk208-cli export FILE [--sheet KEY]... [--out DIR]: the sheets of a clone
-// file as CSV files, one per sheet, named after the sheet's title, each
-// holding the header rows and every row as the editor's grid shows it.
+// twk208-cli export FILE [--sheet KEY]... [--out DIR|FILE.csv|-]: the sheets
+// of a clone file as CSV files, one per sheet, named after the sheet's
+// title, each holding the header rows and every row as the editor's grid
+// shows it.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "cli/CloneCli.h"
+#include "cli/CloneRun.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
 #include "data/SheetCsv.h"
 #include "file/Csv.h"
+#include "file/AtomicFile.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: twk208-cli export FILE [--sheet KEY]... [--out DIR|-]\n");
-  return kUsageExit;
+namespace fs = std::filesystem;
+
+bool EndsWithCsv(const std::string& path) {
+  return path.size() > 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
+                             path.compare(path.size() - 4, 4, ".CSV") == 0);
 }
 
-int RunExport(const std::vector<std::string>& args) {
-  std::string file, outDir = ".";
+int RunExport(const std::vector<std::string>& argv) {
+  std::vector<std::string> args = argv;
   std::vector<std::string> keys;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--sheet" || args[i] == "--out") {
-      if (i + 1 >= args.size()) return Usage();
-      if (args[i] == "--sheet")
-        keys.push_back(args[i + 1]);
-      else
-        outDir = args[i + 1];
-      ++i;
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return Usage();
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (file.empty()) return Usage();
+  for (std::string key; TakeOption(args, "--sheet", &key);) keys.push_back(key);
+  std::string out = ".";
+  const bool outGiven = TakeOption(args, "--out", &out);
+  int rc = 0;
+  if (!CheckArguments("export", args, 1, 1, &rc)) return rc;
+  const std::string file = args[0];
+  if (outGiven && out.empty()) return UsageError("export", "--out needs a folder, a file name ending in .csv or -");
 
-  EepromImage image, tmpl;
-  if (int rc = OpenDocumentForCli(file, image, tmpl)) return rc;
-  HeadlessHooks hooks(image);
+  CliDocument doc;
+  if (int status = OpenDocumentForCli(file, doc)) return status;
+  HeadlessHooks hooks(doc.image);
   HooksScope scope(hooks);
-  if (keys.empty()) keys = TreeSheetKeys(image, false);
+  if (keys.empty()) keys = TreeSheetKeys(doc.image, false);
   for (const std::string& key : keys)
-    if (!MainText().HasKey(key + "_Cells")) {
-      std::fprintf(stderr, "twk208-cli: there is no sheet '%s'\n", key.c_str());
+    if (!FindSheet(key)) return UnknownSheet("export", key);
+
+  // Where each sheet goes: standard output, one named file, or a folder.
+  const bool toStdout = out == "-";
+  const bool toFile = !toStdout && EndsWithCsv(out) && !fs::is_directory(out);
+  if ((toStdout || toFile) && keys.size() != 1)
+    return UsageError("export", "--out " + out + " takes a single sheet: name it with --sheet KEY");
+  std::vector<fs::path> paths;
+  for (const std::string& key : keys) {
+    const std::string title = Latin1ToUtf8(FindSheet(key)->title);
+    paths.push_back(toFile ? fs::path(out) : fs::path(out) / CsvFileNameFor(title));
+  }
+  // Nothing is written over the clone file being read.
+  if (!toStdout)
+    for (const fs::path& p : paths)
+      if (OutputIsAnInput("export", p.string(), {file})) return kUsageExit;
+  if (!toStdout && !toFile) {
+    std::error_code ec;
+    if (fs::exists(out, ec) && !fs::is_directory(out, ec)) {
+      std::fprintf(stderr,
+                   "twk208-cli export: %s is a file, not a folder (to write one sheet to a file, give "
+                   "--sheet KEY and a name ending in .csv)\n",
+                   out.c_str());
       return kCsvFileExit;
     }
-  const bool toStdout = outDir == "-";
-  if (toStdout && keys.size() != 1) {
-    std::fprintf(stderr, "twk208-cli: --out - writes a single sheet: name it with --sheet\n");
-    return kUsageExit;
+    fs::create_directories(out, ec);
+    if (ec) {
+      std::fprintf(stderr, "twk208-cli export: the folder %s cannot be made (%s)\n", out.c_str(),
+                   ec.message().c_str());
+      return kCsvFileExit;
+    }
   }
 
-  if (!toStdout) {
-    std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
-  }
-  for (const std::string& key : keys) {
-    std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(key);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(keys[i]);
     const std::string text = CsvFormat(ExportSheet(*h->sheet, hooks));
     if (toStdout) {
       std::fwrite(text.data(), 1, text.size(), stdout);
       continue;
     }
-    const std::filesystem::path path =
-        std::filesystem::path(outDir) / CsvFileNameFor(Latin1ToUtf8(SheetTitle(*h->sheet)));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "twk208-cli: cannot write %s\n", path.string().c_str());
+    std::string problem;
+    if (WriteFileAtomically(paths[i].string(), text, {}, &problem) != AtomicWriteResult::Ok) {
+      std::fprintf(stderr, "twk208-cli export: %s: %s\n", paths[i].string().c_str(), problem.c_str());
       return kCsvFileExit;
     }
-    std::fprintf(stderr, "%s: %s\n", key.c_str(), path.string().c_str());
+    std::fprintf(stderr, "%s: %s\n", keys[i].c_str(), paths[i].string().c_str());
   }
   return 0;
 }
 
-Register reg({"export", "export FILE [--sheet KEY]... [--out DIR|-]",
-              "the sheets of a clone file as CSV files (default: every sheet of the tree)",
-              RunExport});
+Register reg({"export", "export FILE [--sheet KEY]... [--out DIR|FILE.csv|-]",
+              "the sheets of a clone file as CSV files for a spreadsheet", RunExport,
+              "Writes sheets of FILE as CSV files (UTF-8, comma-separated, CR LF), with the\n"
+              "header rows and every row as the editor shows them. Without --sheet: every\n"
+              "sheet of the editor's tree (twk208-cli sheets lists the keys).\n"
+              "  --sheet KEY     this sheet only (may be given several times)\n"
+              "  --out DIR       the folder for the files, made when missing (default: the\n"
+              "                  current folder); each file is named after its sheet's title,\n"
+              "                  e.g. \"INT channels.csv\"\n"
+              "  --out NAME.csv  with one --sheet: that file\n"
+              "  --out -         with one --sheet: standard output\n"
+              "A file that exists is replaced; the clone file itself is never overwritten.\n"
+              "\n"
+              "exit status: 0 written; 10 a sheet or an output that cannot be used;\n"
+              "21-29 FILE cannot be used (20 + the file error); 64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

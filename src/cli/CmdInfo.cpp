@@ -12,10 +12,13 @@ namespace {
 int RunInfo(const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   CloneJob job;
-  if (!TakePortOption(args, &job.portArg) || !TakeSpeedOption(args, &job.speed) || !args.empty()) {
-    std::fprintf(stderr, "usage: twk208-cli info --port PORT [--speed high|standard]\n");
-    return kUsageExit;
-  }
+  const bool portGiven = TakePortOption(args, &job.portArg);
+  if (!TakeSpeedOption(args, &job.speed)) return kUsageExit;  // a bad speed, named already
+  int rc = 0;
+  if (!CheckArguments("info", args, 0, 0, &rc)) return rc;
+  if (!portGiven)
+    return job.portArg.empty() ? UsageError("info", "name the port with --port PORT (1-256 or a device path)")
+                               : kUsageExit;  // a bad port, named already
   job.mode = cmcCloneMode::Identify;
   const CloneOutcome out = RunClone(job);
   if (out.code != 0) return out.code;
@@ -44,8 +47,15 @@ int RunInfo(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"info", "info --port PORT [--speed high|standard]",
-              "show the identification of the radio on PORT (1-256 or a device)", RunInfo});
+Register reg({"info", "info --port PORT [--speed high|standard]", "show the identification of the radio on PORT",
+              RunInfo,
+              "Asks the radio on PORT for its identification (Clone Info, as in the editor) and\n"
+              "prints its model code, model, firmware revision and comment. PORT is a number\n"
+              "1-256 or a device path (see twk208-cli read --help).\n"
+              "  --speed high|standard  the transfer speed (see twk208-cli read --help)\n"
+              "\n"
+              "exit status: 0 answered; 2-17 the cloning error of that number (2: the port\n"
+              "cannot be used); 64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

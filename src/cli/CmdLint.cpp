@@ -10,10 +10,8 @@ namespace twk::cli {
 namespace {
 
 int RunLintCommand(const std::vector<std::string>& args) {
-  if (args.size() > 1) {
-    std::fprintf(stderr, "usage: twk208-cli lint [FOLDER]\n");
-    return kUsageExit;
-  }
+  int rc = 0;
+  if (!CheckArguments("lint", args, 0, 1, &rc)) return rc;
   std::string folder = args.empty() ? ResourceFolder() : args[0];
   LintReport report = RunLint(folder);
   auto problems = report.Problems();
@@ -28,7 +26,12 @@ int RunLintCommand(const std::vector<std::string>& args) {
 
 Register reg({"lint", "lint [FOLDER]",
               "check the OVL resources of FOLDER (default: the program's resources)",
-              RunLintCommand});
+              RunLintCommand,
+              "Checks the resource files (TWK208.OVL, TWK208H.OVL) of FOLDER as the program\n"
+              "reads them: every key the program asks for, every cell text, sheet, list, menu\n"
+              "and the tree. Prints each problem as FILE:LINE: message.\n"
+              "\n"
+              "exit status: 0 clean; 1 problems found; 64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

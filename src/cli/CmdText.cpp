@@ -14,32 +14,31 @@ namespace {
 
 constexpr const char* kUsage = "text [--folder DIR] [--help-resource] KEY [LINE]";
 
-int Usage() {
-  std::fprintf(stderr, "usage: twk208-cli %s\n", kUsage);
-  return kUsageExit;
-}
-
 int RunTextCommand(const std::vector<std::string>& args) {
   std::string folder = ResourceFolder();
   bool help = false;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--folder") {
-      if (++i == args.size()) return Usage();
+      if (++i == args.size()) return UsageError("text", "'--folder' needs a value");
       folder = args[i];
       if (!folder.empty() && folder.back() != '/') folder += '/';
     } else if (args[i] == "--help-resource") {
       help = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError("text", "unknown option '" + args[i] + "'");
     } else {
       rest.push_back(args[i]);
     }
   }
-  if (rest.empty() || rest.size() > 2) return Usage();
+  if (rest.empty()) return UsageError("text", "name the resource key");
+  if (rest.size() > 2) return UsageError("text", "too many arguments (from '" + rest[2] + "' on)");
   int line = -1;
   if (rest.size() == 2) {
     char* end = nullptr;
     long n = std::strtol(rest[1].c_str(), &end, 10);
-    if (rest[1].empty() || *end || n < 0 || n > 1000000) return Usage();
+    if (rest[1].empty() || *end || n < 0 || n > 1000000)
+      return UsageError("text", "LINE is a line number from 0, not '" + rest[1] + "'");
     line = static_cast<int>(n);
   }
   TextStore store;
@@ -50,7 +49,14 @@ int RunTextCommand(const std::vector<std::string>& args) {
 }
 
 Register reg({"text", kUsage, "print a line or the whole text of a resource section",
-              RunTextCommand});
+              RunTextCommand,
+              "Prints line LINE (from 0) of the resource section KEY, or the whole section, read\n"
+              "exactly as the editor reads it (for those who edit the resources).\n"
+              "  --folder DIR      the resources of DIR instead of the program's own\n"
+              "  --help-resource   the help resource (TWK208H.OVL) instead of the main one\n"
+              "\n"
+              "exit status: 0 printed; 3 the key is missing (the editor would stop there);\n"
+              "64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

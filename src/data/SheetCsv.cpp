@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -16,6 +17,7 @@
 #include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
+#include "data/Normalize.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "text/CellIndex.h"
@@ -81,12 +83,19 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode) {
+namespace {
+
+struct TreeSheet {
+  std::string key;
+  CellDescriptor cell;  // the node's cell: its user flags say when it shows
+};
+
+// The sheets of the navigation tree's nodes, in tree order, each once.
+std::vector<TreeSheet> TreeSheets() {
   TextStore& store = MainText();
   CellDescriptor base;
   ParseCell(base, store.GetLine("GI_Tree_Main_BasicCell", 0), nullptr, nullptr);
-  const int plans = image.InRange(mem::kPlanSwitches) ? image.GetByte(mem::kPlanSwitches) : 0;
-  std::vector<std::string> keys;
+  std::vector<TreeSheet> sheets;
   for (int i = 0;; ++i) {
     const std::string text = store.GetLine("GI_Tree_Main_Body", i);
     if (!text.empty() && text[0] == '#') break;
@@ -95,15 +104,49 @@ std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode)
     CellDescriptor cell;
     ParseCell(cell, std::string_view(text).substr(plus + 1), nullptr, &base);
     if (!cell.option || cell.option->empty()) continue;
-    // The tree adjustment of the plan switches, the model and maker mode.
-    if (cell.UserFlag(1) && !(plans & 0x01)) continue;
-    if (cell.UserFlag(2) && !(plans & 0x04)) continue;
-    if (cell.UserFlag(3) && !(plans & 0x02)) continue;
-    if (cell.UserFlag(0) && !makerMode) continue;
     const std::string key = SheetKeyOf(*cell.option);
-    if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    if (key.empty() || std::any_of(sheets.begin(), sheets.end(), [&](const TreeSheet& t) { return t.key == key; }))
+      continue;
+    sheets.push_back({key, cell});
+  }
+  return sheets;
+}
+
+}  // namespace
+
+std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode) {
+  const int plans = image.InRange(mem::kPlanSwitches) ? image.GetByte(mem::kPlanSwitches) : 0;
+  std::vector<std::string> keys;
+  for (const TreeSheet& t : TreeSheets()) {
+    // The tree adjustment of the plan switches, the model and maker mode.
+    if (t.cell.UserFlag(1) && !(plans & 0x01)) continue;
+    if (t.cell.UserFlag(2) && !(plans & 0x04)) continue;
+    if (t.cell.UserFlag(3) && !(plans & 0x02)) continue;
+    if (t.cell.UserFlag(0) && !makerMode) continue;
+    keys.push_back(t.key);
   }
   return keys;
+}
+
+std::vector<SheetEntry> ProgramSheets() {
+  std::vector<SheetEntry> sheets;
+  auto add = [&](const std::string& key, SheetImport import) {
+    std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(key);
+    sheets.push_back({key, SheetTitle(*h->sheet), import});
+  };
+  for (const TreeSheet& t : TreeSheets())
+    add(t.key, t.cell.UserFlag(0) ? SheetImport::MakerOnly : SheetImport::Yes);
+  add(kEepromSheetKey, SheetImport::MakerOnly);
+  add(kCloneInfoSheetKey, SheetImport::No);
+  return sheets;
+}
+
+void ShowEverySheet(HeadlessHooks& hooks) {
+  HooksScope scope(hooks);
+  for (const TreeSheet& t : TreeSheets()) {
+    std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(t.key);
+    ExportSheet(*h->sheet, hooks);
+  }
 }
 
 std::string SheetTitle(Sheet& sheet) {
@@ -173,12 +216,30 @@ Probe Choose(CellDescriptor& cell, HeadlessHooks& hooks, int value) {
   return Act(cell, hooks, ctx);
 }
 
+std::string TrimRight(const std::string& s) {
+  const std::size_t b = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(0, b + 1);
+}
+
+// Cells that show stored characters (names, short names, the comment): a
+// leading space is part of what the radio holds and is kept.
+bool ShowsStoredText(int label) {
+  switch (label) {
+    case CL_ChList_Comment:
+    case CL_WX_ChComment:
+    case CL_DscIndId_Comment:
+    case CL_ComCom_CloneComment:
+    case CL_Fch_ChName: return true;
+    default: return false;
+  }
+}
+
 std::string Show(CellDescriptor& cell, HeadlessHooks& hooks) {
   if (!cell.Bound()) return Trim(DisplayTextOf(cell));
   CellAccessContext ctx;
   ctx.cell = &cell;
   HandleLabel(&hooks, ctx, kModeDisplay);
-  return Trim(ctx.outputText);
+  return ShowsStoredText(cell.label) ? TrimRight(ctx.outputText) : Trim(ctx.outputText);
 }
 
 }  // namespace
@@ -198,8 +259,24 @@ std::vector<CsvRow> ExportSheet(Sheet& sheet, HeadlessHooks& hooks) {
   return rows;
 }
 
+std::string VisibleText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string CsvRefusal::Text() const {
-  return std::to_string(row) + "," + std::to_string(column) + ": " + given + ": " + reason;
+  return std::to_string(row) + "," + std::to_string(column) + ": " + VisibleText(given) + ": " +
+         VisibleText(reason);
 }
 
 // ---- import ----------------------------------------------------------------------
@@ -362,7 +439,8 @@ bool Shows(const CellRule& rule, const std::string& given, const std::string& sh
            const std::string& firstFrequency) {
   switch (rule.kind) {
     case Kind::Name:
-    case Kind::ShortName: return Lower(given) == Lower(shown);
+    case Kind::ShortName:
+    case Kind::Comment: return given == shown;  // stored characters: exactly as given
     case Kind::Digits: return DigitsOf(given) == DigitsOf(shown);
     case Kind::Integer: {
       const auto a = Whole(given), b = Whole(shown);
@@ -378,10 +456,21 @@ bool Shows(const CellRule& rule, const std::string& given, const std::string& sh
       const auto b = Hertz(shown == "<-" ? firstFrequency : shown);
       return a && b && *a == *b;
     }
-    case Kind::Comment:
     case Kind::Other: return given == shown;
   }
   return false;
+}
+
+bool IsStoredText(Kind kind) { return kind == Kind::Name || kind == Kind::ShortName || kind == Kind::Comment; }
+bool IsNumber(Kind kind) { return kind == Kind::Integer || kind == Kind::Scaled || kind == Kind::Frequency; }
+
+// A decimal comma, as spreadsheets in many locales write numbers ("156,8"
+// in a semicolon-separated file), read as the point.
+std::string DecimalPoint(const std::string& text) {
+  if (std::count(text.begin(), text.end(), ',') != 1 || text.find('.') != std::string::npos) return text;
+  std::string t = text;
+  t[t.find(',')] = '.';
+  return t;
 }
 
 // The list entry whose text is `given`: exact first, then ignoring case.
@@ -420,9 +509,10 @@ bool IsPlan(int category) { return category == CT_IntCh || category == CT_UsaCh 
 
 class Importer {
  public:
-  Importer(Sheet& sheet, HeadlessHooks& hooks, CsvImportResult& result)
+  Importer(Sheet& sheet, HeadlessHooks& hooks, CsvImportResult& result, const EepromImage* saveTemplate)
       : sheet_(sheet), hooks_(hooks), image_(hooks.CurrentImage()), result_(result),
-        index_(&MainText()), readOnlyText_(MainText().GetLine("GI_Botttom_EditRestrected", 0)) {}
+        index_(&MainText()), readOnlyText_(MainText().GetLine("GI_Botttom_EditRestrected", 0)),
+        saveTemplate_(saveTemplate) {}
 
   void Run(const CsvParseResult& csv);
 
@@ -430,8 +520,9 @@ class Importer {
   struct Given {
     bool present = false;
     bool convertible = true;
-    std::string text;  // Latin-1, trimmed
-    std::string raw;   // as in the CSV
+    std::string text;    // Latin-1, trimmed
+    std::string padded;  // Latin-1, trailing spaces removed (names keep leading ones)
+    std::string raw;     // as in the CSV
   };
   struct PendingMarks {
     int row, col, line;
@@ -459,10 +550,24 @@ class Importer {
   CsvImportResult& result_;
   CellIndex index_;
   std::string readOnlyText_;
+  // What the cell shows once the save's normalizing pass has run over the
+  // image (the text shown now when nothing would change).
+  std::string ShownAfterSave(int c, int r);
+
   std::vector<PendingMarks> pending_;
   std::vector<std::string> original_;  // the texts of the current row before its edits
   std::vector<int> leftOut_;           // sheet columns the CSV does not have, ascending
+  const EepromImage* saveTemplate_;
 };
+
+std::string Importer::ShownAfterSave(int c, int r) {
+  if (saveTemplate_ == nullptr) return ShownText(sheet_, hooks_, c, r);
+  const EepromImage edited(image_);
+  NormalizeImage(image_, *saveTemplate_, 0);
+  const std::string text = ShownText(sheet_, hooks_, c, r);
+  image_.Assign(edited);
+  return text;
+}
 
 Importer::Given Importer::GivenAt(const CsvRow& row, int c) const {
   Given g;
@@ -470,10 +575,12 @@ Importer::Given Importer::GivenAt(const CsvRow& row, int c) const {
   g.present = true;
   g.raw = row[static_cast<std::size_t>(c)];
   std::string latin;
-  if (Utf8ToLatin1(g.raw, &latin))
+  if (Utf8ToLatin1(g.raw, &latin)) {
     g.text = Trim(latin);
-  else
+    g.padded = TrimRight(latin);
+  } else {
     g.convertible = false;
+  }
   return g;
 }
 
@@ -494,23 +601,27 @@ bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
       if (IsChannelDesignatorLabel(sheet_.CellAt(c, headerRows).label)) designators.push_back(c);
   for (int r = 0; r < headerRows; ++r) {
     const std::vector<std::string> expected = HeaderTexts(r, {});  // the message names the full layout
-    std::vector<std::string> got;
+    std::vector<std::string> got, gotShown;
     if (r < static_cast<int>(csv.rows.size()))
       for (int c = 0; c < static_cast<int>(csv.rows[static_cast<std::size_t>(r)].size()); ++c) {
         Given g = GivenAt(csv.rows[static_cast<std::size_t>(r)], c);
         got.push_back(g.convertible ? g.text : g.raw);
+        gotShown.push_back(g.convertible ? Latin1ToUtf8(g.text) : g.raw);
       }
-    while (!got.empty() && got.back().empty()) got.pop_back();
+    while (!got.empty() && got.back().empty()) got.pop_back(), gotShown.pop_back();
     // The first header row decides whether the CSV has the designator columns.
     if (r == 0 && got != expected && !designators.empty() && got == HeaderTexts(r, designators))
       leftOut_ = designators;
     if (got != HeaderTexts(r, leftOut_)) {
-      std::string list;
-      for (const std::string& e : expected) list += (list.empty() ? "" : ",") + Latin1ToUtf8(e);
+      const std::string sep(1, csv.separator);
+      std::string want, read;
+      for (const std::string& e : expected) want += (want.empty() ? "" : sep) + Latin1ToUtf8(e);
+      for (const std::string& e : gotShown) read += (read.empty() ? "" : sep) + VisibleText(e);
       const int line = r < static_cast<int>(csv.lines.size()) ? csv.lines[static_cast<std::size_t>(r)] : r + 1;
       result_.headerMatches = false;
       result_.headerProblem = "line " + std::to_string(line) + ": the header does not match the sheet \"" +
-                              Latin1ToUtf8(SheetTitle(sheet_)) + "\" (expected: " + list + ")";
+                              Latin1ToUtf8(SheetTitle(sheet_)) + "\": it reads \"" + read +
+                              "\", the sheet's is \"" + want + "\"";
       return false;
     }
   }
@@ -675,6 +786,11 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
   CellDescriptor& cell = sheet_.CellAt(c, r);
   const std::string shown = ShownText(sheet_, hooks_, c, r);
   const CellRule rule = RuleOf(cell.label);
+  // Stored characters are compared as given, leading spaces included;
+  // numbers may carry a decimal comma.
+  const std::string text = IsStoredText(rule.kind) ? g.padded
+                           : IsNumber(rule.kind)   ? DecimalPoint(g.text)
+                                                   : g.text;
   std::string firstFrequency;  // what the receive frequency of the row shows
   if (rule.kind == Kind::Frequency) {
     CellDescriptor first = cell;
@@ -682,23 +798,28 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
     firstFrequency = Show(first, hooks_);
   }
   // Unchanged: the same text, or the same value written another way
-  // ("0.1" for "0.100", "156.8" for "156.80000").
-  // Names count only when written exactly as shown: a name that differs in
-  // case is an edit (typing it keeps the lower-case letters the radio shows).
-  const bool sameValueWritten = rule.kind != Kind::Other && rule.kind != Kind::Name &&
-                                rule.kind != Kind::ShortName && !shown.empty() &&
-                                Shows(rule, g.text, shown, firstFrequency);
+  // ("0.1" for "0.100", "156.8" for "156.80000"). Stored characters count
+  // only when written exactly as shown.
+  const bool sameValueWritten = rule.kind != Kind::Other && !IsStoredText(rule.kind) && !shown.empty() &&
+                                Shows(rule, text, shown, firstFrequency);
   // A spreadsheet reads an MMSI as a number and drops its leading zeros: the
   // same ID without them is no edit.
-  const bool zerosDropped = rule.kind == Kind::Digits && !g.text.empty() && DigitsOf(g.text) == g.text &&
-                            g.text.size() < shown.size() && DigitsOf(shown) == shown &&
-                            shown == std::string(shown.size() - g.text.size(), '0') + g.text;
-  if (g.convertible &&
-      (g.text == shown || g.text == original_[static_cast<std::size_t>(c)] || sameValueWritten || zerosDropped))
+  const bool zerosDropped = rule.kind == Kind::Digits && !text.empty() && DigitsOf(text) == text &&
+                            text.size() < shown.size() && DigitsOf(shown) == shown &&
+                            shown == std::string(shown.size() - text.size(), '0') + text;
+  const std::string& before = original_[static_cast<std::size_t>(c)];
+  if (g.convertible && (text == shown || text == before || sameValueWritten || zerosDropped)) return;
+  // The grid never focuses a cell that is not bound or not selectable: a
+  // heading or an information cell. A different text there is no edit the
+  // radio could take.
+  if (!cell.Bound()) {
+    Refuse(line, c, g.raw, "a heading of the sheet, not a value: it cannot be changed (it shows \"" +
+                               Latin1ToUtf8(shown) + "\")");
     return;
-  // The grid never focuses a cell that is not bound or not selectable.
-  if (!cell.Bound() || !cell.Selectable()) {
-    ++result_.readOnlyCells;
+  }
+  if (!cell.Selectable()) {
+    Refuse(line, c, g.raw, "information only, not a setting: it cannot be changed (it shows \"" +
+                               Latin1ToUtf8(shown) + "\")");
     return;
   }
   if (!g.convertible) {
@@ -707,29 +828,30 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
     return;
   }
   // The self ID's own text for "no ID" clears it, as typing that text does
-  // (the digits codec keeps only digits).
+  // (the digits codec keeps only digits); any letter case, as list entries.
   const bool clearsSelfId =
-      cell.label == CL_ComDsc_SelfId && g.text == Trim(MainText().GetLine("GI_AppInd_Dsc_SelfIdOff", 0));
-  const std::string typed = clearsSelfId ? std::string() : g.text;
+      cell.label == CL_ComDsc_SelfId && Lower(text) == Lower(Trim(MainText().GetLine("GI_AppInd_Dsc_SelfIdOff", 0)));
+  const std::string typed = clearsSelfId ? std::string() : text;
   if (std::string why = PreCheck(rule, typed); !why.empty()) {
     Refuse(line, c, g.raw, why);
     return;
   }
 
-  const EepromImage before(image_);
+  const EepromImage original(image_);
+  auto refuse = [&](const std::string& why) {
+    image_.Assign(original);
+    Refuse(line, c, g.raw, why);
+  };
   // Enter first, as the user opens the cell's editor or list.
   const Probe enter = Key(cell, hooks_, kKeyEnter);
   if (hooks_.statusAlert && hooks_.status == readOnlyText_) {
     // A cell the row's state makes read-only (a name of a weather channel
     // not in use, the simplex cell of an odd slot): the editor's refusal.
-    image_.Assign(before);
-    Refuse(line, c, g.raw, Latin1ToUtf8(readOnlyText_));
+    refuse(Latin1ToUtf8(readOnlyText_));
     return;
   }
   if (enter.ctx.jumpRequest) {
-    image_.Assign(before);
-    Refuse(line, c, g.raw, cell.category == CT_DscIndId ? "the row has no valid MMSI"
-                                                        : "the cell hands its input to another cell");
+    refuse(cell.category == CT_DscIndId ? "the row has no valid MMSI" : "the cell hands its input to another cell");
     return;
   }
 
@@ -737,10 +859,9 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
   if (hooks_.popupOpened) {
     const std::string listKey = hooks_.popupList;
     const CellIndex::List& list = index_.Get(listKey, Flex0);
-    const std::optional<int> value = FindEntry(list, g.text);
+    const std::optional<int> value = FindEntry(list, text);
     if (!value) {
-      image_.Assign(before);
-      Refuse(line, c, g.raw, "not in the list (" + EntryTexts(list) + ")");
+      refuse("not in the list (" + EntryTexts(list) + ")");
       return;
     }
     for (const CellIndex::Entry& e : list.byPosition)
@@ -750,50 +871,57 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
       }
     Choose(cell, hooks_, *value);
   } else if (enter.rc == kActionOpenEditor) {
-    std::string text = typed;
-    if (rule.kind == Kind::Frequency) {
-      if (text == "<-") {
-        if (firstFrequency.empty()) {
-          image_.Assign(before);
-          Refuse(line, c, g.raw, "the receive frequency is empty");
-          return;
-        }
-        text = firstFrequency;  // the second frequency follows the first
+    std::string input = typed;
+    if (rule.kind == Kind::Frequency && input == "<-") {
+      if (firstFrequency.empty()) {
+        refuse("the receive frequency is empty");
+        return;
       }
+      input = firstFrequency;  // the second frequency follows the first
     }
-    Commit(cell, hooks_, text);
+    Commit(cell, hooks_, input);
   } else {
     // Cells whose editor opens on a typed character only (hexadecimal bytes).
-    Commit(cell, hooks_, g.text);
+    Commit(cell, hooks_, text);
   }
 
   const std::string now = ShownText(sheet_, hooks_, c, r);
-  if (entryText ? now == *entryText : Shows(rule, g.text, now, firstFrequency)) {
-    if (!image_.Equals(before)) ++result_.changedCells;  // "on" for "On" chooses what was there
+  const bool shows = entryText ? now == *entryText : Shows(rule, text, now, firstFrequency);
+  if (shows) {
+    if (image_.Equals(original)) return;  // "on" for "On" chooses what was there
+    // "Changed" means stored: the save's normalizing pass must keep it.
+    const std::string saved = ShownAfterSave(c, r);
+    if (saved != now) {
+      refuse("would be stored as \"" + Latin1ToUtf8(saved) + "\"");
+      return;
+    }
+    ++result_.changedCells;
     return;
   }
-  const bool untouched = image_.Equals(before);
-  image_.Assign(before);
+  const bool untouched = image_.Equals(original);
   if (untouched && rule.kind == Kind::Frequency)
-    Refuse(line, c, g.raw, "not on the channel grid (steps of 6.25 kHz)");
+    refuse("not on the channel grid (steps of 6.25 kHz)");
   else if (untouched)
-    Refuse(line, c, g.raw, "the cell refused it");
+    refuse("the cell refused it");
   else
-    Refuse(line, c, g.raw, "would be stored as \"" + Latin1ToUtf8(now) + "\"");
+    refuse("would be stored as \"" + Latin1ToUtf8(now) + "\"");
 }
 
 }  // namespace
 
-CsvImportResult ImportSheet(Sheet& sheet, HeadlessHooks& hooks, const CsvParseResult& csv) {
+CsvImportResult ImportSheet(Sheet& sheet, HeadlessHooks& hooks, const CsvParseResult& csv,
+                            const EepromImage* saveTemplate) {
   HooksScope scope(hooks);
   CsvImportResult result;
-  Importer importer(sheet, hooks, result);
+  Importer importer(sheet, hooks, result, saveTemplate);
   importer.Run(csv);
   return result;
 }
 
 std::vector<KeyUse> SheetCsvKeys() {
   std::vector<KeyUse> keys = {{"GI_Tree_Main_BasicCell", ResourceFile::Main, 1},
+                              {std::string(kEepromSheetKey) + "_Cells", ResourceFile::Main, 1},
+                              {std::string(kCloneInfoSheetKey) + "_Cells", ResourceFile::Main, 1},
                               {"GI_Tree_Main_Body", ResourceFile::Main, 1},
                               {"GI_Botttom_EditRestrected", ResourceFile::Main, 1}};
   // The sheets the validation report names in its advice.

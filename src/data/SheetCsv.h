@@ -78,6 +78,28 @@ std::unique_ptr<HeadlessSheet> BuildHeadlessSheet(const std::string& key);
 // 0x418 are on, the maker's sheets only in maker mode.
 std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode);
 
+// Every sheet export can write, and whether import takes it: the tree's
+// sheets in tree order (whatever the plan switches; a maker sheet of the
+// tree imports only in maker mode), then the maker tools' EEPROM sheet
+// (maker mode) and the sheet of what the radio reports in Clone Info (never
+// imported: it is not in the memory).
+enum class SheetImport { Yes, MakerOnly, No };
+struct SheetEntry {
+  std::string key;
+  std::string title;  // Latin-1 (its key when it has none)
+  SheetImport import = SheetImport::Yes;
+};
+inline constexpr const char* kEepromSheetKey = "GI_Sheet_EeDebugWin";
+inline constexpr const char* kCloneInfoSheetKey = "GI_Sheet_CloneInfo";
+std::vector<SheetEntry> ProgramSheets();
+
+// Shows every data sheet once over the hooks' image, as the editor does when
+// the user looks at them: the few cells that tidy their own bytes when shown
+// (the clone comment's control characters become spaces, the own MMSI's
+// check byte follows the MMSI) do so. What a document holds once opened and
+// looked at, short of any edit.
+void ShowEverySheet(HeadlessHooks& hooks);
+
 // The sheet's title (its key when it has none).
 std::string SheetTitle(Sheet& sheet);
 // A file name from the title: characters that file systems refuse become '_'.
@@ -103,8 +125,7 @@ struct CsvRefusal {
 struct CsvImportResult {
   bool headerMatches = true;  // false: nothing was applied
   std::string headerProblem;
-  int changedCells = 0;       // cells whose new text was taken
-  int readOnlyCells = 0;      // differing cells the grid never focuses (headers, information)
+  int changedCells = 0;       // cells whose new text was taken (and would be saved so)
   std::vector<CsvRefusal> refused;
   bool AllAccepted() const { return headerMatches && refused.empty(); }
 };
@@ -112,8 +133,17 @@ struct CsvImportResult {
 // Applies the CSV rows (the export's layout) to the sheet's image through the
 // label handler. Rows are matched by their first column (the k-th CSV row
 // with a given first column goes to the k-th sheet row with it); a refused
-// cell leaves the image as it was before that cell.
-CsvImportResult ImportSheet(Sheet& sheet, HeadlessHooks& hooks, const CsvParseResult& csv);
+// cell leaves the image as it was before that cell. A cell is taken only
+// when it then shows exactly the text given (stored characters such as
+// names) or the same value (numbers, list entries in any letter case), and,
+// with `saveTemplate`, still shows it after the save's normalizing pass
+// against that template; otherwise it is refused with what would be stored.
+// A different text in a heading or an information cell is refused too.
+CsvImportResult ImportSheet(Sheet& sheet, HeadlessHooks& hooks, const CsvParseResult& csv,
+                            const EepromImage* saveTemplate = nullptr);
+
+// A text with its control bytes written visibly ("\x00"), for messages.
+std::string VisibleText(const std::string& text);
 
 // The resource keys the CSV export, import and validation report read.
 std::vector<KeyUse> SheetCsvKeys();

@@ -1,8 +1,11 @@
 #include "data/Validation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 #include "data/DocumentHooks.h"
+#include "data/ItemRecord.h"
 #include "data/LabelHandler.h"
 #include "data/Labels.h"
 #include "data/MemoryMap.h"
@@ -112,6 +115,64 @@ void RunWarningCheck(CheckTree* tree, int* errorCount, int* warningCount, Docume
   MarkTree(*tree, errors, warnings, errorCount, warningCount);
 }
 
+namespace {
+
+constexpr const char* kReasonKey = "GI_AppInd_MarkReason";
+// Lines of the reason section.
+enum ReasonLine : int {
+  kReasonPNotInUse = 0,
+  kReasonCNotInUse = 1,
+  kReasonPAndCNotInUse = 2,
+  kReasonNoWeather = 3,
+  kReasonSameMmsi = 4,   // "%d": the earlier row
+  kReasonNoName = 5,
+  kReasonOwnMmsiZero = 6,
+  kReasonLines = 7,
+};
+
+std::string ReasonText(int line, int number = 0) {
+  const std::string text = MainText().GetLine(kReasonKey, line);
+  if (text.find("%d") == std::string::npos) return text;
+  std::string out = text;
+  out.replace(out.find("%d"), 2, std::to_string(number));
+  return out;
+}
+
+// The number of the DSC directory row (from 1) that holds the same valid
+// ID as record `index` before it; 0 when none.
+int EarlierSameId(EepromImage& image, int index) {
+  ItemRecord rec(&image);
+  rec.Load(RecordKind::DscId, index);
+  if (!rec.valid) return 0;
+  const std::array<std::uint8_t, mem::kPackedIdSize> id = rec.id;
+  for (int i = 0; i < index; ++i) {
+    rec.Load(RecordKind::DscId, i);
+    if (rec.valid && rec.id == id) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string MarkReason(int category, int label, int index, DocumentHooks* hooksIn) {
+  DocumentHooks* hooks = hooksIn ? hooksIn : CurrentDocumentHooks();
+  if (hooks == nullptr || !(MarksOf(category, label, index, hooks) & kBoth)) return {};
+  EepromImage& image = hooks->CurrentImage();
+  switch (label) {
+    case CL_ChList_Atr: {
+      ItemRecord rec(&image);
+      rec.Load(static_cast<RecordKind>(KindOfCategory(category)), index);
+      const int marks = rec.planMarks & 0x03;
+      return ReasonText(marks == 0x03 ? kReasonPAndCNotInUse : marks == 0x02 ? kReasonCNotInUse : kReasonPNotInUse);
+    }
+    case CL_WX_ChAtr: return ReasonText(kReasonNoWeather);
+    case CL_DscIndId_Id: return ReasonText(kReasonSameMmsi, EarlierSameId(image, index));
+    case CL_DscIndId_Comment: return ReasonText(kReasonNoName);
+    case CL_ComDsc_SelfId: return ReasonText(kReasonOwnMmsiZero);
+    default: return {};
+  }
+}
+
 bool CloneWriteAllowed(CheckTree* tree, DocumentHooks& hooks) {
   int errors = 0;
   if (tree != nullptr) {
@@ -129,7 +190,9 @@ bool CloneWriteAllowed(CheckTree* tree, DocumentHooks& hooks) {
 }
 
 std::vector<KeyUse> ValidationKeys() {
-  return {{kCheckList, ResourceFile::Main, 0}, {"GI_Mess_DataError", ResourceFile::Main, 1}};
+  return {{kCheckList, ResourceFile::Main, 0},
+          {"GI_Mess_DataError", ResourceFile::Main, 1},
+          {kReasonKey, ResourceFile::Main, kReasonLines}};
 }
 
 }  // namespace twk

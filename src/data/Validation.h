@@ -68,6 +68,12 @@ struct CheckResult {
 };
 std::vector<CheckResult> EvaluateCheckList(DocumentHooks* hooks = nullptr);
 
+// Why a cell carries its warning or error mark, in words from the resources
+// (the lines of "GI_AppInd_MarkReason"): "the priority channel (P) is not in
+// use", "the same MMSI as row 5", ... Empty when the cell has no mark. The
+// command line's validate and the editor's marked cells say the same.
+std::string MarkReason(int category, int label, int index, DocumentHooks* hooks = nullptr);
+
 // Clone Write gate: runs the check; with errors it shows "GI_Mess_DataError"
 // in an error box and returns false.
 bool CloneWriteAllowed(CheckTree* tree, DocumentHooks& hooks);

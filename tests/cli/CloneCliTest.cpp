@@ -1,4 +1,5 @@
 // twk208-cli check, diff and make-initial, run end to end.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -81,6 +82,60 @@ TEST_F(CloneCli, DiffListsDifferingBytesInAddressOrder) {
   EXPECT_EQ(Cli("diff " + Q(initial) + " " + Q(initial)).status, 0);
   EXPECT_EQ(Cli("diff " + Q(initial) + " " + Q(dir / "none.cln")).status, 21);
   EXPECT_EQ(Cli("diff " + Q(initial)).status, 64);
+}
+
+// A message about a file names it: the same failure of the first and of
+// the second file of diff reads differently.
+TEST_F(CloneCli, FileErrorsNameTheFile) {
+  const fs::path missing = dir / "missing.cln";
+  CliRun first = Cli("diff " + Q(missing) + " " + Q(initial));
+  CliRun second = Cli("diff " + Q(initial) + " " + Q(missing));
+  EXPECT_EQ(first.status, 21);
+  EXPECT_EQ(second.status, 21);
+  EXPECT_EQ(first.err.rfind("twk208-cli: " + missing.string() + ": there is no such file\n", 0), 0u) << first.err;
+  EXPECT_EQ(second.err, first.err);
+  test::WriteFileBytes(dir / "t.csv", "x");
+  for (const std::string& cmd : {"check " + Q(missing), "validate " + Q(missing), "export " + Q(missing),
+                                 "import " + Q(missing) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / "t.csv")}) {
+    CliRun r = Cli(cmd);
+    EXPECT_EQ(r.status, 21) << cmd;
+    EXPECT_NE(r.err.find(missing.string() + ": there is no such file"), std::string::npos) << cmd << ": " << r.err;
+  }
+}
+
+// A pipe (or another file that is not a regular one) is refused at once by
+// every reading command, never waited on; so is a clone file far larger
+// than any real one.
+TEST_F(CloneCli, PipesAndHugeFilesAreRefusedAtOnce) {
+  const fs::path fifo = dir / "pipe.cln";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = dir / "huge.cln";
+  test::WriteFileBytes(huge, "29890001\r\n#Comment=");
+  fs::resize_file(huge, 1ull << 30);
+  const std::string cli = Q(test::BinDir() / "twk208-cli");
+  struct Case {
+    std::string args;
+    int status;
+    const char* words = "";
+  } cases[] = {
+      {"check " + Q(fifo), 21, "is not a file (a pipe, a socket or a device)"},
+      {"validate " + Q(fifo), 21},
+      {"export " + Q(fifo) + " --out -", 21},
+      {"diff " + Q(initial) + " " + Q(fifo), 21},
+      {"import " + Q(fifo) + " --sheet GI_Sheet_WxCh --csv " + Q(initial), 21},
+      {"import " + Q(initial) + " --sheet GI_Sheet_WxCh --csv " + Q(fifo) + " --out " + Q(dir / "o.cln"), 10},
+      {"write --port 1 " + Q(fifo), 21},
+      {"make-initial " + Q(fifo) + " " + Q(fifo) + " " + Q(dir / "o.cln"), 1},
+      {"check " + Q(huge), 26, "far larger than any such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    // `timeout` ends a command that waits (status 124).
+    CliRun r = test::RunProgram("/usr/bin/timeout", "10 " + cli + " " + c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "o.cln"));
+  }
 }
 
 TEST_F(CloneCli, RegeneratingTheInitialFileGivesTheSameBytes) {

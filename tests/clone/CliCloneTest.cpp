@@ -73,6 +73,10 @@ TEST(CliClone, WriteVerifyReadsBackAndReportsEveryDifferingByte) {
     EXPECT_EQ(r.out.substr(0, 7), "05EC : ");
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.err.find("VERIFY FAILED: 1 byte(s)"), std::string::npos) << r.err;
+    // Like every failed transfer, it names its serial traces.
+    EXPECT_NE(r.err.find("Serial trace (read-back): " + (dir / "cache" / "twk208").string()), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Serial trace (write): "), std::string::npos) << r.err;
   }
 }
 
@@ -248,6 +252,54 @@ TEST(CliClone, ExitStatusesOfFailures) {
   EXPECT_NE(port.err.find("present now"), std::string::npos) << port.err;
   EXPECT_EQ(RunCli(dir, "info --port 0").status, 64);  // usage
   EXPECT_EQ(RunCli(dir, "info --port 1 --speed fast").status, 64);
+}
+
+// read checks that its file can be saved before it reads the whole radio.
+TEST(CliClone, ReadChecksTheDestinationBeforeTheTransfer) {
+  test::TempDir dir;
+  test::SimProcess sim({});
+  ASSERT_TRUE(sim.Ok());
+  const auto file = dir / "nodir" / "x.cln";
+  CliRun r = RunCli(dir, "read --port '" + sim.Path() + "' --out " + test::Quoted(file));
+  EXPECT_EQ(r.status, 21) << r.err;
+  EXPECT_NE(r.err.find("does not exist; nothing was read from the radio"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "cache" / "twk208")) << "no transfer, so no serial trace";
+  EXPECT_EQ(RunCli(dir, "read --port '" + sim.Path() + "' --out -").status, 64);
+}
+
+// A write outside maker mode does not send 0xFEC-0xFFF: it names the maker
+// cells of the file that differ from the initial values and how to send
+// them.
+TEST(CliClone, WriteNamesTheMakerCellsItDoesNotSend) {
+  test::TempDir dir;
+  const std::string initial = test::Quoted(test::SourceDir() / "resources" / "TWK208_Initial.cln");
+  CliRun e = RunCli(dir, "export " + initial + " --sheet GI_Sheet_MakerAdj --out " + test::Quoted(dir / "m.csv"));
+  ASSERT_EQ(e.status, 0) << e.err;
+  std::string csv = test::ReadFileBytes(dir / "m.csv");
+  const std::size_t at = csv.find("\"DSC modulation level, 1300 Hz\",");
+  ASSERT_NE(at, std::string::npos) << csv;
+  const std::size_t value = csv.find("\",", at) + 2;
+  const std::string before = csv.substr(value, csv.find(',', value) - value);
+  csv.replace(value, before.size(), before == "77" ? "78" : "77");
+  test::WriteFileBytes(dir / "m.csv", csv);
+  const auto file = dir / "maker.cln";
+  CliRun i = RunCli(dir, "import " + initial + " --maker --sheet GI_Sheet_MakerAdj --csv " + test::Quoted(dir / "m.csv") +
+                             " --out " + test::Quoted(file));
+  ASSERT_EQ(i.status, 0) << i.err;
+  test::SimProcess sim({});
+  ASSERT_TRUE(sim.Ok());
+  CliRun w = RunCli(dir, "write --port '" + sim.Path() + "' " + test::Quoted(file));
+  EXPECT_EQ(w.status, 0) << w.err;
+  EXPECT_NE(w.err.find("Not sent: maker adjustments"), std::string::npos) << w.err;
+  EXPECT_NE(w.err.find("  DSC modulation level, 1300 Hz: " + std::string(before == "77" ? "78" : "77") +
+                       " (initially " + before + ")"),
+            std::string::npos)
+      << w.err;
+  EXPECT_NE(w.err.find("--maker"), std::string::npos);
+  CliRun plain = RunCli(dir, "write --port '" + sim.Path() + "' " + initial);
+  EXPECT_EQ(plain.err.find("Not sent"), std::string::npos) << plain.err;
+  CliRun maker = RunCli(dir, "write --maker --port '" + sim.Path() + "' " + test::Quoted(file));
+  EXPECT_EQ(maker.err.find("Not sent"), std::string::npos) << maker.err;
 }
 
 // A port that another program holds (here: this test, which takes the same

@@ -4,6 +4,8 @@
 // matching, read-only cells and the header check.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "data/DataTestSupport.h"
 #include "data/ItemRecord.h"
 #include "data/Labels.h"
@@ -32,7 +34,7 @@ class SheetCsvTest : public ::testing::Test {
     const CsvParseResult csv = CsvParse(text);
     EXPECT_TRUE(csv.ok) << csv.error;
     std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(key);
-    return ImportSheet(*h->sheet, hooks, csv);
+    return ImportSheet(*h->sheet, hooks, csv, &env.initial);  // the save normalizes against it
   }
   // Index of the `nth` row whose first column is `rowKey`.
   static int RowOf(const std::vector<CsvRow>& rows, const std::string& rowKey, int nth = 0) {
@@ -91,13 +93,16 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
     const char* sheet;
     const char* row;
     int col;
-    const char* given;
+    std::string given;
     bool accepted;
     const char* expect;  // the cell's text afterwards, or a piece of the reason
   } cases[] = {
       // channel names: the name set, forced capitals, the length
       {"GI_Sheet_IntCh", "6", 6, "SAFE-1", true, "SAFE-1"},
-      {"GI_Sheet_IntCh", "6", 6, "fish", true, "FiSh"},
+      {"GI_Sheet_IntCh", "6", 6, "fish", false, "would be stored as \"FiSh\""},
+      {"GI_Sheet_IntCh", "6", 6, "Port ops", false, "would be stored as \"Port oPS\""},
+      {"GI_Sheet_IntCh", "6", 6, "  TEL  A", true, "  TEL  A"},  // leading spaces are stored
+      {"GI_Sheet_IntCh", "6", 6, "Cable", true, "Cable"},        // lower-case letters it can show
       {"GI_Sheet_IntCh", "6", 6, "Caf\xC3\xA9", false, "outside the name set"},
       {"GI_Sheet_IntCh", "6", 6, "NAME#", false, "outside the name set"},
       {"GI_Sheet_IntCh", "6", 6, "ELEVENCHARS", false, "longer than 10"},
@@ -111,6 +116,7 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       {"GI_Sheet_ComSet", "Key beep", 1, "Off", true, "Off"},
       {"GI_Sheet_ComSet", "Key beep", 1, "Sometimes", false, "not in the list"},
       {"GI_Sheet_WxCh", "3", 2, "Not used", true, "Not used"},
+      {"GI_Sheet_WxCh", "3", 3, "jack", false, "would be stored as \"JacK\""},
       // frequencies on and off the channel grid
       {"GI_Sheet_FreeCh", "1", 1, "156.8", true, "156.80000"},
       {"GI_Sheet_FreeCh", "1", 1, "157.0375", true, "157.03750"},
@@ -118,7 +124,10 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       {"GI_Sheet_FreeCh", "1", 1, "99", false, "outside 100.00000-199.99000"},
       {"GI_Sheet_FreeCh", "1", 1, "abc", false, "not a frequency"},
       {"GI_Sheet_FreeCh", "1", 2, "<-", false, "receive frequency is empty"},
+      {"GI_Sheet_FreeCh", "1", 1, "156,8", true, "156.80000"},  // a decimal comma
+      {"GI_Sheet_FreeCh", "1", 1, std::string("156.8\0junk", 10), false, "not a frequency"},
       {"GI_Sheet_FreeCh", "1", 3, "PO", true, "PO"},
+      {"GI_Sheet_FreeCh", "1", 3, "ABB", false, "would be stored as \"Abb\""},
       {"GI_Sheet_FreeCh", "1", 3, "ab1", false, "third place"},
       // MMSIs: 9 digits or nothing
       {"GI_Sheet_DscIndId", "1", 1, "211234567", true, "211234567"},
@@ -136,13 +145,17 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       {"GI_Sheet_MakerAdj", "Scan speed (seconds per channel)", 1, "0.15", true, "0.150"},
       {"GI_Sheet_MakerAdj", "Scan speed (seconds per channel)", 1, "0.3", false, "outside 0.030"},
       {"GI_Sheet_MakerAdj", "Scan speed (seconds per channel)", 1, "0.1234", false, "3 decimals"},
+      // a byte the save's normalizing pass stores otherwise (the attribute
+      // bits of slot 0 come from the template)
+      {"GI_Sheet_EeDebugWin", "0", 1, "FF", false, "would be stored as \"E6\""},
+      {"GI_Sheet_EeDebugWin", "3E0", 1, "41", true, "41"},  // the clone comment's first letter
       // P and C marks
       {"GI_Sheet_IntCh", "16", 1, "X", false, "use P, C, PC"},
       {"GI_Sheet_IntCh", "16", 1, "", false, "one P and one C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sheet) + " row '" + c.row + "' col " + std::to_string(c.col) +
-                 " given '" + c.given + "'");
+                 " given '" + VisibleText(c.given) + "'");
     image.Assign(env.initial);
     std::vector<CsvRow> rows = Export(c.sheet);
     const int row = RowOf(rows, c.row);
@@ -160,8 +173,9 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       EXPECT_EQ(r.refused[0].column, c.col + 1);
       EXPECT_EQ(r.refused[0].given, c.given);
       EXPECT_NE(r.refused[0].reason.find(c.expect), std::string::npos) << r.refused[0].reason;
+      // Control bytes are shown visibly, never cut the line.
       EXPECT_EQ(r.refused[0].Text().rfind(std::to_string(row + 1) + "," + std::to_string(c.col + 1) +
-                                              ": " + c.given + ": ",
+                                              ": " + VisibleText(c.given) + ": ",
                                           0),
                 0u);
       EXPECT_TRUE(image.Equals(env.initial)) << "a refused cell leaves the image as it was";
@@ -251,6 +265,14 @@ TEST_F(SheetCsvTest, OwnMmsiClearedByItsNotSetText) {
   EXPECT_TRUE(r.AllAccepted()) << r.refused[0].Text();
   EXPECT_EQ(image.GetByte(mem::kSelfId), 0xFF);
   EXPECT_EQ(Shown("GI_Sheet_SelfId", 1, 1), notSet);
+  // In any letter case, as list entries are matched.
+  ASSERT_TRUE(Import("GI_Sheet_SelfId", {Export("GI_Sheet_SelfId")[0], {row, "211234567"}}).AllAccepted());
+  std::string lower = notSet;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ASSERT_NE(lower, notSet);
+  const CsvImportResult again = Import("GI_Sheet_SelfId", {Export("GI_Sheet_SelfId")[0], {row, lower}});
+  EXPECT_TRUE(again.AllAccepted()) << again.refused[0].Text();
+  EXPECT_EQ(image.GetByte(mem::kSelfId), 0xFF);
 }
 
 TEST_F(SheetCsvTest, MmsiWithoutTheLeadingZerosASpreadsheetDropsIsUnchanged) {
@@ -291,25 +313,31 @@ TEST_F(SheetCsvTest, RowsSharingTheirFirstColumnMustAllBeGiven) {
   EXPECT_FALSE(InUse(RecordKind::IntChannel, 234));
 }
 
-TEST_F(SheetCsvTest, ReadOnlyCellsAreSkipped) {
+// A different text in a cell the grid never lets the user edit is listed
+// like any refusal, saying why, and changes nothing.
+TEST_F(SheetCsvTest, ReadOnlyCellsAreRefusedSayingWhy) {
   struct Case {
     const char* sheet;
     const char* row;
     int col;
     const char* given;
+    const char* shows;  // the cell's text, named in the reason
   } cases[] = {
-      {"GI_Sheet_WxCh", "3", 1, "150.0000 MHz"},  // information cells
-      {"GI_Sheet_Option", "INT channel plan", 1, "Off"},
-      {"GI_Sheet_ComSet", "Key beep", 2, "Shown"},  // an empty information cell
+      {"GI_Sheet_WxCh", "3", 1, "150.0000 MHz", "162.4750 MHz"},  // information cells
+      {"GI_Sheet_Option", "INT channel plan", 1, "Off", "Always on"},
+      {"GI_Sheet_ComSet", "Key beep", 2, "Shown", ""},  // an empty information cell
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sheet) + " " + c.row);
     image.Assign(env.initial);
     std::vector<CsvRow> rows = Export(c.sheet);
-    rows[static_cast<std::size_t>(RowOf(rows, c.row))][static_cast<std::size_t>(c.col)] = c.given;
+    const int row = RowOf(rows, c.row);
+    rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c.col)] = c.given;
     const CsvImportResult r = Import(c.sheet, rows);
-    EXPECT_TRUE(r.AllAccepted());
-    EXPECT_EQ(r.readOnlyCells, 1);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].Text(), std::to_string(row + 1) + "," + std::to_string(c.col + 1) + ": " +
+                                       c.given + ": information only, not a setting: it cannot be changed (it shows \"" +
+                                       c.shows + "\")");
     EXPECT_EQ(r.changedCells, 0);
     EXPECT_TRUE(image.Equals(env.initial));
   }

@@ -64,7 +64,7 @@ TEST_F(ValidationReportTest, PChannelNotInUseIsAnErrorOfItsSheet) {
   SetInUse(RecordKind::IntChannel, 32, false);  // INT 16, the P channel
   const EepromImage before(image);
   const ValidationReport r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: INT channels: row 16"});
+  EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: INT channels: row 16: the priority channel (P) is not in use"});
   EXPECT_TRUE(r.HasErrors());
   EXPECT_EQ(r.errors, 1);
   EXPECT_TRUE(image.Equals(before)) << "the report does not change the image";
@@ -81,13 +81,14 @@ TEST_F(ValidationReportTest, DuplicateIdIsAWarningAndABlankNameAnError) {
   SetDsc(0, "211234567", "HOME");
   SetDsc(1, "211234567", "DUP");
   ValidationReport r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{"WARNING: " + r.failures.at(0).title + ": row 2"});
+  EXPECT_EQ(Lines(r), std::vector<std::string>{"WARNING: " + r.failures.at(0).title + ": row 2: the same MMSI as row 1"});
   EXPECT_FALSE(r.HasErrors());
   EXPECT_EQ(r.warnings, 1);
   SetDsc(2, "211000001", "");
   r = ValidateImage(image);
-  ASSERT_EQ(r.failures.size(), 1u);
-  EXPECT_EQ(r.failures[0].Text(), "ERROR: " + r.failures[0].title + ": row 3 (warning: row 2)");
+  const std::string title = r.failures.at(0).title;
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{"ERROR: " + title + ": row 3: an MMSI without a name",
+                                                "WARNING: " + title + ": row 2: the same MMSI as row 1"}));
   EXPECT_TRUE(r.HasErrors());
 }
 
@@ -107,12 +108,40 @@ TEST_F(ValidationReportTest, MarineAdviceFollowsTheChecksAndCountsAsNothing) {
   // check, which still decides alone.
   SetSelfId("002114567");
   r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: Own MMSI and ATIS: row Own MMSI (DSC self ID)"});
+  EXPECT_EQ(Lines(r), std::vector<std::string>{
+                          "ERROR: Own MMSI and ATIS: Own MMSI (DSC self ID): an own MMSI cannot begin with 0 (that is a group call)"});
   EXPECT_EQ(r.errors, 1);
   ASSERT_EQ(r.advice.size(), 3u);
   EXPECT_NE(r.advice[1].find("own MMSI 002114567 is a coast station identity"), std::string::npos) << r.advice[1];
   EXPECT_EQ(r.advice[2].rfind("INFO: Own MMSI and ATIS: own MMSI 002114567: MID 211 is allocated to Germany", 0), 0u)
       << r.advice[2];
+}
+
+// Every line says why, in the resources' words; rows that share a reason
+// share a line, and a row without a first column is still named.
+TEST_F(ValidationReportTest, LinesNameTheRuleAndEveryRow) {
+  for (int i = 0; i < mem::kWeatherCount; ++i) {
+    ItemRecord rec(&image);
+    rec.Load(RecordKind::Weather, i);
+    rec.flags |= ItemRecord::kFlagWeatherOff;
+    rec.StoreAndReload();
+  }
+  // The CANADA P channel on a user channel slot without a short name.
+  ItemRecord rec(&image);
+  rec.Load(RecordKind::CanadaChannel, 240);
+  rec.planMarks = 1;
+  rec.flags |= ItemRecord::kFlagNotInUse;
+  rec.StoreAndReload();
+  SetDsc(0, "211234567", "HOME");
+  SetDsc(3, "211234567", "AWAY");
+  SetDsc(6, "211234567", "SEA");
+  const ValidationReport r = ValidateImage(image);
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{
+                          "ERROR: CANADA channels: user channel 7 (no short name): the priority channel (P) is not in use",
+                          "ERROR: Weather channels: rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10: no weather channel is in use",
+                          "WARNING: " + r.failures.at(2).title + ": rows 4, 7: the same MMSI as row 1"}));
+  EXPECT_EQ(r.errors, 2);
+  EXPECT_EQ(r.warnings, 1);
 }
 
 }  // namespace
