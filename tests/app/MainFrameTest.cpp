@@ -8,6 +8,8 @@
 #include "app/MainFrame.h"
 #include "app/SettingsBackend.h"
 #include "app/WindowPlacement.h"
+
+#include <limits>
 #include "clone/TimerService.h"
 #include "clone/cmcTask.h"
 #include "common/TestSupport.h"
@@ -352,6 +354,34 @@ TEST(WindowPlacement, StoredBoundsMoveOntoTheWorkArea) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(MoveOntoWorkArea(c.stored, c.area), c.placed);
   }
+}
+
+// Stored sizes are never trusted: whatever the settings hold, the window
+// fits the work area and no arithmetic overflows.
+TEST(WindowPlacement, StoredSizesAreClampedToTheWorkArea) {
+  struct Case {
+    const char* what;
+    WindowBounds stored;
+    WindowBounds placed;
+  };
+  const WorkArea screen{0, 0, 1280, 1000};
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const std::vector<Case> cases = {
+      {"inside stays", {100, 50, 800, 600}, {100, 50, 800, 600}},
+      {"30000 square", {0, 0, 30000, 30000}, {0, 0, 1280, 1000}},
+      {"largest int", {0, 0, kMax, kMax}, {0, 0, 1280, 1000}},
+      {"negative size", {10, 10, -5, kMin}, {16, 10, kMinTrackWidth, kMinTrackHeight}},
+      {"narrow far left", {-200, 10, 100, 300}, {-84, 10, kMinTrackWidth, 300}},
+      {"far left and wide", {kMin, 10, kMax, 300}, {16 - 1280, 10, 1280, 300}},
+      {"far right", {kMax, kMax, 500, 300}, {1264, 984, 500, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlaceOnWorkArea(c.stored, screen), c.placed);
+  }
+  EXPECT_EQ(PlaceSplitter(30000, 800), 700);
+  EXPECT_EQ(PlaceSplitter(kMin, 800), 8);
+  EXPECT_EQ(PlaceSplitter(200, 800), 200);
 }
 
 }  // namespace

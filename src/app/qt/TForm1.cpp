@@ -108,13 +108,20 @@ TForm1::TForm1(MainFrame& frame, AppSettings& settings)
     ParseCell(cell, MainText().GetFirstLine("GI_Form_Main_BasicCell"), nullptr, nullptr);
     if (cell.font) setFont(ToQFont(*cell.font, font()));
   }
-  // 3. Bounds from the settings, moved onto the work area.
+  // 3. Bounds from the settings, sized to fit and moved onto the work area
+  // (stored values are never trusted: a huge size would allocate a window
+  // of gigabytes); what is used is what the settings keep.
   const WindowBounds placed =
-      MoveOntoWorkArea({settings_.left, settings_.top, settings_.width, settings_.height},
-                       PrimaryWorkArea());
+      PlaceOnWorkArea({settings_.left, settings_.top, settings_.width, settings_.height},
+                      PrimaryWorkArea());
+  settings_.left = placed.left;
+  settings_.top = placed.top;
+  settings_.width = placed.width;
+  settings_.height = placed.height;
+  settings_.splitterV = PlaceSplitter(settings_.splitterV, placed.width);
   // 4. Minimum tracking size.
   setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-  resize(std::max(placed.width, kMinTrackWidth), std::max(placed.height, kMinTrackHeight));
+  resize(placed.width, placed.height);
   move(placed.left, placed.top);
 
   // The parts, top to bottom. Menus, toolbar buttons, the tree and the

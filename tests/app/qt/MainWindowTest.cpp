@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <limits>
 #include <memory>
 
 #include "app/AppSettings.h"
@@ -129,6 +130,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(e.settings.splitterV, e.window->LeftPanel()->width());
     QVERIFY(e.frame->Task()->Stopped());
     QCOMPARE(e.frame->Window(), nullptr);
+  }
+
+  // Stored sizes beyond any screen (Width=Height=30000 would allocate
+  // gigabytes; the largest int overflowed) give a window that fits the work
+  // area, and the settings keep what is used.
+  void storedSizesBeyondTheScreenAreClamped_data() {
+    QTest::addColumn<int>("side");
+    QTest::newRow("30000") << 30000;
+    QTest::newRow("largest int") << std::numeric_limits<int>::max();
+  }
+  void storedSizesBeyondTheScreenAreClamped() {
+    QFETCH(int, side);
+    const WorkArea a = PrimaryWorkArea();
+    Editor e({a.left, a.top, side, side}, side);
+    QVERIFY(e.window->width() <= a.right - a.left);
+    QVERIFY(e.window->height() <= a.bottom - a.top);
+    QCOMPARE(e.settings.width, e.window->width());
+    QCOMPARE(e.settings.height, e.window->height());
+    QVERIFY(e.settings.splitterV < e.settings.width);
   }
 
   void tickRunsOnTheEventLoop() {
