@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Builds the clone file fuzz target with clang in build-fuzz/ and runs it for
-# 30 seconds (FUZZ_SECONDS overrides). Fails on a crash, a sanitizer report,
-# or a broken check of the target (a failed read that changed the image).
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for 30
+# seconds (FUZZ_SECONDS overrides): the clone file reader, the CSV import
+# through the label handlers, and the document's open-edit-save path. Fails
+# on a crash, a sanitizer report, or a broken check of a target (a failed
+# read or a refused cell that changed the image, a saved file that does not
+# open to the bytes saved, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-30}"
 build=build-fuzz
+targets=(clonefile csvimport document)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTWK208_FUZZ=ON \
   -DTWK208_BUILD_UI=OFF -DTWK208_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_clonefile
+cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-# Work on a copy of the seeds so that the checked-in corpus stays small.
-corpus="$build/fuzz-corpus/clonefile"
-mkdir -p "$corpus" "$build/fuzz-artifacts"
-cp -n tests/fuzz/clonefile_seeds/* "$corpus"/ 2>/dev/null || true
-
-echo "== fuzzing the clone file reader for ${seconds}s"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-"$build/bin/fuzz_clonefile" -max_total_time="$seconds" -max_len=20000 \
-  -dict=tests/fuzz/clonefile.dict -artifact_prefix="$build/fuzz-artifacts/" \
-  -print_final_stats=1 "$corpus"
+mkdir -p "$build/fuzz-artifacts"
+for t in "${targets[@]}"; do
+  # Work on a copy of the seeds so that the checked-in corpus stays small.
+  corpus="$build/fuzz-corpus/$t"
+  mkdir -p "$corpus"
+  cp -n "tests/fuzz/${t}_seeds/"* "$corpus"/ 2>/dev/null || true
+  dict=()
+  if [ -f "tests/fuzz/$t.dict" ]; then dict=(-dict="tests/fuzz/$t.dict"); fi
+  echo "== fuzzing $t for ${seconds}s"
+  "$build/bin/fuzz_$t" -max_total_time="$seconds" -max_len=20000 "${dict[@]}" \
+    -artifact_prefix="$build/fuzz-artifacts/$t-" -print_final_stats=1 "$corpus"
+done
