@@ -55,12 +55,12 @@ int RunPorts(const std::vector<std::string>& argv) {
   const bool find = TakeFlag(args, "--find");
   std::string timeout = "60";
   TakeOption(args, "--timeout", &timeout);
+  int rc = 0;
+  if (!CheckArguments("ports", args, 0, 0, &rc)) return rc;
   char* end = nullptr;
   const long seconds = std::strtol(timeout.c_str(), &end, 10);
-  if (!args.empty() || !end || *end || seconds < 1 || seconds > 3600) {
-    std::fprintf(stderr, "usage: twk208-cli ports [--find [--timeout SECONDS]]\n");
-    return kUsageExit;
-  }
+  if (!end || *end || seconds < 1 || seconds > 3600)
+    return UsageError("ports", "--timeout takes seconds from 1 to 3600, not '" + timeout + "'");
   UseProgramResources();
   if (find) return FindCable(static_cast<int>(seconds));
   const auto ports = ListSerialPorts();
@@ -72,7 +72,14 @@ int RunPorts(const std::vector<std::string>& argv) {
 Register reg({"ports", "ports [--find [--timeout S]]",
               "list the serial ports present (description, device, COM number); --find: "
               "unplug the cable, press Enter, plug it in, and its port is named",
-              RunPorts});
+              RunPorts,
+              "Lists the serial ports present now, each with its description, device and the\n"
+              "COM number the editor and --port use for it.\n"
+              "  --find          find the cloning cable's port: unplug the cable, press Enter,\n"
+              "                  plug it in; the port that appears is named\n"
+              "  --timeout S     how long --find waits for the cable (1-3600 s, default 60)\n"
+              "\n"
+              "exit status: 0 listed or found; 1 --find saw no new port; 64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/CloneCli.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
 #include "data/LabelHandler.h"
@@ -19,14 +20,7 @@
 namespace twk::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: twk208-cli print FILE [--sheet KEY]... [--all] [--font-size 8-12] [--paper A4|Letter] "
-    "--pdf OUT.pdf\n";
-
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return kUsageExit;
-}
+int Usage(const std::string& what) { return UsageError("print", what); }
 
 int RunPrint(const std::vector<std::string>& args) {
   std::string file, out;
@@ -39,7 +33,7 @@ int RunPrint(const std::vector<std::string>& args) {
     if (a == "--all") {
       all = true;
     } else if (a == "--sheet" || a == "--pdf" || a == "--font-size" || a == "--paper") {
-      if (i + 1 >= args.size()) return Usage();
+      if (i + 1 >= args.size()) return Usage("'" + a + "' needs a value");
       const std::string& v = args[++i];
       if (a == "--sheet") {
         keys.push_back(v);
@@ -48,7 +42,7 @@ int RunPrint(const std::vector<std::string>& args) {
       } else if (a == "--paper") {
         if (v == "A4" || v == "a4") paper = Paper::A4;
         else if (v == "Letter" || v == "letter") paper = Paper::Letter;
-        else return Usage();
+        else return Usage("--paper takes A4 or Letter, not '" + v + "'");
       } else {
         char* end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
@@ -60,27 +54,28 @@ int RunPrint(const std::vector<std::string>& args) {
         points = static_cast<int>(n);
       }
     } else if (!a.empty() && a[0] == '-') {
-      return Usage();
+      return Usage("unknown option '" + a + "'");
     } else if (file.empty()) {
       file = a;
     } else {
-      return Usage();
+      return Usage("too many arguments (from '" + a + "' on)");
     }
   }
-  if (file.empty() || out.empty() || (all && !keys.empty())) return Usage();
+  if (file.empty()) return Usage("name the clone file to print");
+  if (out.empty()) return Usage("name the PDF file to write with --pdf OUT.pdf");
+  if (all && !keys.empty()) return Usage("--all and --sheet exclude each other");
+  if (OutputIsAnInput("print", out, {file})) return kUsageExit;
 
-  EepromImage image, tmpl;
-  if (int rc = OpenDocumentForCli(file, image, tmpl)) return rc;
+  CliDocument doc;
+  if (int rc = OpenDocumentForCli(file, doc)) return rc;
+  EepromImage& image = doc.image;
   HeadlessHooks hooks(image);
   HooksScope scope(hooks);
   InstallStandardLabelHandler();  // the cells show what the editor's grid shows
   const bool wholeTree = keys.empty();
   if (wholeTree) keys = TreeSheetKeys(image, false);
   for (const std::string& key : keys)
-    if (!MainText().HasKey(key + "_Cells")) {
-      std::fprintf(stderr, "twk208-cli: there is no sheet '%s'\n", key.c_str());
-      return kCsvFileExit;
-    }
+    if (!FindSheet(key)) return UnknownSheet("print", key);
 
   PdfPrinter printer(paper);
   printer.SetOutputFile(out);
@@ -126,7 +121,18 @@ int RunPrint(const std::vector<std::string>& args) {
 Register reg({"print",
               "print FILE [--sheet KEY]... [--all] [--font-size 8-12] [--paper A4|Letter] --pdf OUT",
               "the printed pages of sheets as a PDF file (default: every printable sheet of the tree)",
-              RunPrint});
+              RunPrint,
+              "Writes the pages the editor's Print would print as the PDF file OUT: the same\n"
+              "pagination, page frame and cells. Prints the page count of every sheet.\n"
+              "  --sheet KEY        this sheet only (may be given several times; twk208-cli\n"
+              "                     sheets lists the keys)\n"
+              "  --all              every printable sheet of the tree (the default)\n"
+              "  --font-size 8-12   the print font size in points\n"
+              "  --paper A4|Letter  the paper (default: from the locale)\n"
+              "  --pdf OUT          the PDF file to write (never FILE itself)\n"
+              "\n"
+              "exit status: 0 written; 10 a sheet that cannot be printed, or OUT cannot be\n"
+              "written; 21-29 FILE cannot be used (20 + the file error); 64 wrong usage.\n"});
 
 }  // namespace
 }  // namespace twk::cli

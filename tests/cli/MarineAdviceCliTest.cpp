@@ -35,7 +35,9 @@ class MarineAdviceCli : public ::testing::Test {
     const fs::path in = dir / "in.csv", out = dir / "edited.cln";
     test::WriteFileBytes(in, csv);
     test::ProgramRun i = Cli("import " + Q(initial) + " --sheet " + sheet + " --csv " + Q(in) + " --out " + Q(out));
-    EXPECT_EQ(i.status, 0) << i.err;
+    // Saved either way; 30 when the check list finds an error in it.
+    EXPECT_TRUE(i.status == 0 || i.status == 30) << i.err;
+    EXPECT_TRUE(fs::exists(out));
     return out;
   }
   static std::vector<std::string> LinesOf(const std::string& out) {

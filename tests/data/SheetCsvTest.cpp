@@ -436,9 +436,11 @@ TEST_F(SheetCsvTest, ImportIgnoresTheDesignatorColumnAndTakesCsvsWrittenWithoutI
   usa[ch22A][1] = "9999";
   usa[ch22A][name] = "CG CALL";
   CsvImportResult r = Import("GI_Sheet_UsaCh", usa);
-  EXPECT_TRUE(r.AllAccepted());
+  // A different designator is listed like any refusal (the column is read-only).
+  ASSERT_EQ(r.refused.size(), 1u);
+  EXPECT_EQ(r.refused[0].column, 2);
+  EXPECT_NE(r.refused[0].reason.find("information only"), std::string::npos) << r.refused[0].reason;
   EXPECT_EQ(r.changedCells, 1);
-  EXPECT_EQ(r.readOnlyCells, 1);
   EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][1], "1022");
   EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][name], "CG CALL");
 
@@ -458,7 +460,6 @@ TEST_F(SheetCsvTest, ImportIgnoresTheDesignatorColumnAndTakesCsvsWrittenWithoutI
   ASSERT_EQ(r.refused.size(), 1u);
   EXPECT_EQ(r.refused[0].row, static_cast<int>(ch1A) + 1);
   EXPECT_EQ(r.refused[0].column, static_cast<int>(oldMode) + 1);
-  EXPECT_EQ(r.readOnlyCells, 0);
   EXPECT_EQ(Export("GI_Sheet_UsaCh")[ch22A][name], "OLD CSV");
   EXPECT_FALSE(InUse(RecordKind::UsaChannel, 41));  // 20A
   EXPECT_TRUE(InUse(RecordKind::UsaChannel, 45));   // 22A kept
@@ -467,7 +468,7 @@ TEST_F(SheetCsvTest, ImportIgnoresTheDesignatorColumnAndTakesCsvsWrittenWithoutI
   old[0][2] = "Marks";
   r = Import("GI_Sheet_UsaCh", old);
   EXPECT_FALSE(r.headerMatches);
-  EXPECT_NE(r.headerProblem.find("expected: Ch,4-digit,P/C,"), std::string::npos) << r.headerProblem;
+  EXPECT_NE(r.headerProblem.find("the sheet's is \"Ch,4-digit,P/C,"), std::string::npos) << r.headerProblem;
 }
 
 }  // namespace
