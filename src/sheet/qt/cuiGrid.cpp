@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QThread>
+#include <QToolTip>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
+#include "data/Validation.h"
 
 namespace twk {
 
@@ -621,6 +623,27 @@ bool cuiGrid::event(QEvent* e) {
   // Tab and Backtab move the keyboard focus to the next or previous
   // control of the window, as in any other control.
   return QAbstractScrollArea::event(e);
+}
+
+bool cuiGrid::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && *alive_ && sheet_.HasSlots()) {
+    const auto* help = static_cast<QHelpEvent*>(e);
+    int c = 0, r = 0;
+    std::string why;
+    if (Model().CellAt(Point{help->pos().x(), help->pos().y()}, c, r)) {
+      const CellDescriptor& cell = sheet_.CellAt(c, r);
+      if (cell.Bound()) why = MarkReason(cell.category, cell.label, cell.index);
+    }
+    if (why.empty()) {
+      QToolTip::hideText();
+    } else {
+      const Rect rc = Model().CellRect(c, r);
+      QToolTip::showText(help->globalPos(), QString::fromLatin1(why), viewport(),
+                         QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
 }
 
 void cuiGrid::ClearStatus() {

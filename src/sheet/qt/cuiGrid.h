@@ -87,6 +87,8 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
 
  protected:
   bool event(QEvent* e) override;
+  // A cell with a warning or error mark says why in its tooltip.
+  bool viewportEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
