@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "app/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/MemoryMap.h"
@@ -18,20 +19,8 @@
 
 namespace {
 
-class AbortOnFatal : public twk::FatalReporter {
- public:
-  void Report(const std::string& text) override {
-    std::fprintf(stderr, "fatal stop: %s\n", text.c_str());
-    std::abort();
-  }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
+using twk::fuzz::AbortOnFatal;
+using twk::fuzz::Check;
 
 std::string TempPath(const char* tag) {
   std::string path = "/tmp/twk208-fuzz-" + std::to_string(::getpid()) + "-" + tag;

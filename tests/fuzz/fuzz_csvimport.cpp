@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/Normalize.h"
@@ -27,23 +28,10 @@
 
 namespace {
 
-class AbortOnFatal : public twk::FatalReporter {
- public:
-  void Report(const std::string& text) override {
-    std::fprintf(stderr, "fatal stop: %s\n", text.c_str());
-    std::abort();
-  }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
+using twk::fuzz::Check;
 
 struct Env {
-  twk::TextStore main, help;
+  twk::fuzz::ProgramResources resources;
   twk::EepromImage initial;  // the model's template, which is also the document
   // Every import works on `work`; the sheets are built over it once.
   twk::EepromImage work;
@@ -52,13 +40,8 @@ struct Env {
   std::vector<std::string> keys;
   std::vector<std::string> headers;  // each sheet's exported header rows
   std::vector<std::size_t> headerRows;
-  AbortOnFatal reporter;
 
   Env() {
-    twk::SetFatalReporter(&reporter);
-    main.SetFile(twk::MainResourceName(twk::ResourceFolder(), twk::kShortCode));
-    help.SetFile(twk::HelpResourceName(twk::ResourceFolder(), twk::kShortCode));
-    twk::SetTextStores(&main, &help);
     Check(twk::LoadTemplateImage(twk::InitialFilePath(twk::ResourceFolder(), 0), initial, nullptr) == 0,
           "the initial file beside the program");
     work.Assign(initial);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/MemoryMap.h"
@@ -29,33 +30,15 @@
 
 namespace {
 
-class AbortOnFatal : public twk::FatalReporter {
- public:
-  void Report(const std::string& text) override {
-    std::fprintf(stderr, "fatal stop: %s\n", text.c_str());
-    std::abort();
-  }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
+using twk::fuzz::Check;
 
 struct Env {
-  twk::TextStore main, help;
+  twk::fuzz::ProgramResources resources;
   twk::EepromImage tmpl;
   std::vector<std::string> keys;  // every sheet import takes
   std::string in, out;
-  AbortOnFatal reporter;
 
   Env() {
-    twk::SetFatalReporter(&reporter);
-    main.SetFile(twk::MainResourceName(twk::ResourceFolder(), twk::kShortCode));
-    help.SetFile(twk::HelpResourceName(twk::ResourceFolder(), twk::kShortCode));
-    twk::SetTextStores(&main, &help);
     Check(twk::LoadTemplateImage(twk::InitialFilePath(twk::ResourceFolder(), 0), tmpl, nullptr) == 0,
           "the initial file beside the program");
     twk::EepromImage image(tmpl);
