@@ -307,7 +307,9 @@ TEST(CliClone, WriteNamesTheMakerCellsItDoesNotSend) {
 // why, also for root, whom the tty's exclusive mode does not stop. The
 // holder's line is left alone: after the holder closes, the port works.
 TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
-  ASSERT_EQ(geteuid(), 0u) << "this test is about root, as CI runs it";
+  // As root (CI runs so) only the lock stops the second user; any other
+  // user is already stopped by the tty's exclusive mode, with its own text.
+  const bool root = geteuid() == 0;
   test::TempDir dir;
   test::SimProcess sim({});
   ASSERT_TRUE(sim.Ok());
@@ -319,7 +321,7 @@ TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
     for (const std::string& cmd : {std::string("info"), "read --out " + test::Quoted(file)}) {
       CliRun r = RunCli(dir, cmd + port);
       EXPECT_EQ(r.status, 2) << cmd << ": " << r.err;
-      EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
+      if (root) EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
       EXPECT_FALSE(std::filesystem::exists(file));
     }
     // A second device in this process is refused the same way.
