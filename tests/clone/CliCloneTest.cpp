@@ -321,7 +321,9 @@ TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
     for (const std::string& cmd : {std::string("info"), "read --out " + test::Quoted(file)}) {
       CliRun r = RunCli(dir, cmd + port);
       EXPECT_EQ(r.status, 2) << cmd << ": " << r.err;
-      if (root) EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
+      if (root) {
+        EXPECT_NE(r.err.find("is in use by another program"), std::string::npos) << r.err;
+      }
       EXPECT_FALSE(std::filesystem::exists(file));
     }
     // A second device in this process is refused the same way.
