@@ -127,7 +127,7 @@ Register reg({"print",
               "  --sheet KEY        this sheet only (may be given several times; twk208-cli\n"
               "                     sheets lists the keys)\n"
               "  --all              every printable sheet of the tree (the default)\n"
-              "  --font-size 8-12   the print font size in points\n"
+              "  --font-size 8-12   the print font size in points (default: 10)\n"
               "  --paper A4|Letter  the paper (default: from the locale)\n"
               "  --pdf OUT          the PDF file to write (never FILE itself)\n"
               "\n"
