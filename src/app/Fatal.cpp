@@ -1,24 +1,15 @@
 #include "app/Fatal.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+#include "app/Platform.h"
 
 namespace twk {
 namespace {
 
 FatalReporter* g_reporter = nullptr;
 bool g_happened = false;
-
-std::string ExecutablePath() {
-  char buf[PATH_MAX + 1];
-  ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n <= 0) return {};
-  buf[n] = '\0';
-  return std::string(buf);
-}
 
 }  // namespace
 
@@ -43,13 +34,13 @@ void Fatal(const std::string& text) {
 
 std::string ProgramFileName() {
   std::string path = ExecutablePath();
-  auto slash = path.find_last_of('/');
+  auto slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ProgramFolder() {
   std::string path = ExecutablePath();
-  auto slash = path.find_last_of('/');
+  auto slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 

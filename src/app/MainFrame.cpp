@@ -1,15 +1,16 @@
 #include "app/MainFrame.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <string_view>
 
 #include "app/AppSettings.h"
 #include "app/Dialogs.h"
 #include "app/Fatal.h"
 #include "app/FileDialogs.h"
 #include "app/ModelSelection.h"
+#include "app/Platform.h"
 #include "clone/TimerService.h"
 #include "clone/cmcCloneEngine.h"
 #include "clone/cmcTask.h"
@@ -29,12 +30,17 @@ constexpr int kModelCode = 0x2989;
 constexpr int kSubCode = 1;
 constexpr int kFormatMarkerAddress = 0x3DA;
 
+// `folder` with a separator at its end.
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || std::string_view(kPathSeparators).find(folder.back()) == std::string::npos)
+    folder += kPathSeparators[0];
+  return folder;
+}
+
 std::string CurrentDirectory() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf) == nullptr) return "./";
-  std::string dir(buf);
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::current_path(ec);
+  return ec ? "./" : WithSeparator(Utf8FromPath(dir));
 }
 
 std::string FileNamePart(const std::string& path) {
@@ -115,7 +121,7 @@ MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs,
       dialogs_(dialogs),
       timers_(timers),
       resourceFolder_(resourceFolder.empty() ? twk::ResourceFolder() : std::move(resourceFolder)) {
-  if (resourceFolder_.back() != '/') resourceFolder_ += '/';
+  resourceFolder_ = WithSeparator(resourceFolder_);
   // 1. The resources, before anything looks up a text.
   MainText().SetFile(MainResourceName(resourceFolder_, kShortCode));
   HelpText().SetFile(HelpResourceName(resourceFolder_, kShortCode));

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "app/Fatal.h"
+#include "app/Platform.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -9,7 +10,7 @@ namespace twk {
 std::string ResourceFolderFor(const std::string& programFolder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(MainResourceName(programFolder, kShortCode), ec)) return programFolder;
+  if (fs::exists(PathFromUtf8(MainResourceName(programFolder, kShortCode)), ec)) return programFolder;
   const fs::path shared = (fs::path(programFolder) / ".." / "share" / "twk208").lexically_normal();
   std::string folder = shared.string();
   if (!folder.empty() && folder.back() != '/') folder += '/';

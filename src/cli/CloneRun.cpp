@@ -1,10 +1,9 @@
 #include "cli/CloneRun.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Platform.h"
 #include "cli/CloneCli.h"
 #include "clone/CloneBackups.h"
 #include "clone/LoopTimerService.h"
@@ -96,7 +95,7 @@ CloneOutcome RunClone(const CloneJob& job) {
   control.SetTextStore(&MainText());
   control.SetIdentificationHandler([&](cmcCloneResult& r) { CheckIdentity(r, out.info); });
   control.SetReadHandler([](cmcCloneResult& r) { CheckImage(r); });
-  const bool tty = isatty(STDERR_FILENO);
+  const bool tty = IsTerminal(stderr);
   const char* what = job.mode == cmcCloneMode::Write ? "Writing" : "Reading";
   bool barShown = false;
   control.SetProgressHooks(

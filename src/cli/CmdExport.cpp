@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Platform.h"
 #include "cli/CloneCli.h"
 #include "cli/CloneRun.h"
 #include "cli/Command.h"
@@ -45,28 +46,28 @@ int RunExport(const std::vector<std::string>& argv) {
 
   // Where each sheet goes: standard output, one named file, or a folder.
   const bool toStdout = out == "-";
-  const bool toFile = !toStdout && EndsWithCsv(out) && !fs::is_directory(out);
+  const bool toFile = !toStdout && EndsWithCsv(out) && !fs::is_directory(PathFromUtf8(out));
   if ((toStdout || toFile) && keys.size() != 1)
     return UsageError("export", "--out " + out + " takes a single sheet: name it with --sheet KEY");
   std::vector<fs::path> paths;
   for (const std::string& key : keys) {
     const std::string title = Latin1ToUtf8(FindSheet(key)->title);
-    paths.push_back(toFile ? fs::path(out) : fs::path(out) / CsvFileNameFor(title));
+    paths.push_back(toFile ? PathFromUtf8(out) : PathFromUtf8(out) / PathFromUtf8(CsvFileNameFor(title)));
   }
   // Nothing is written over the clone file being read.
   if (!toStdout)
     for (const fs::path& p : paths)
-      if (OutputIsAnInput("export", p.string(), {file})) return kUsageExit;
+      if (OutputIsAnInput("export", Utf8FromPath(p), {file})) return kUsageExit;
   if (!toStdout && !toFile) {
     std::error_code ec;
-    if (fs::exists(out, ec) && !fs::is_directory(out, ec)) {
+    if (fs::exists(PathFromUtf8(out), ec) && !fs::is_directory(PathFromUtf8(out), ec)) {
       std::fprintf(stderr,
                    "twk208-cli export: %s is a file, not a folder (to write one sheet to a file, give "
                    "--sheet KEY and a name ending in .csv)\n",
                    out.c_str());
       return kCsvFileExit;
     }
-    fs::create_directories(out, ec);
+    fs::create_directories(PathFromUtf8(out), ec);
     if (ec) {
       std::fprintf(stderr, "twk208-cli export: the folder %s cannot be made (%s)\n", out.c_str(),
                    ec.message().c_str());
@@ -82,11 +83,11 @@ int RunExport(const std::vector<std::string>& argv) {
       continue;
     }
     std::string problem;
-    if (WriteFileAtomically(paths[i].string(), text, {}, &problem) != AtomicWriteResult::Ok) {
-      std::fprintf(stderr, "twk208-cli export: %s: %s\n", paths[i].string().c_str(), problem.c_str());
+    if (WriteFileAtomically(Utf8FromPath(paths[i]), text, {}, &problem) != AtomicWriteResult::Ok) {
+      std::fprintf(stderr, "twk208-cli export: %s: %s\n", Utf8FromPath(paths[i]).c_str(), problem.c_str());
       return kCsvFileExit;
     }
-    std::fprintf(stderr, "%s: %s\n", keys[i].c_str(), paths[i].string().c_str());
+    std::fprintf(stderr, "%s: %s\n", keys[i].c_str(), Utf8FromPath(paths[i]).c_str());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Platform.h"
 #include "cli/Command.h"
 
 namespace twk::cli {
@@ -107,6 +108,15 @@ bool IsHelp(const char* a) { return !std::strcmp(a, "--help") || !std::strcmp(a,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Bytes out as written, and the arguments in UTF-8 whatever the system's
+  // code page is (both matter on Windows only).
+  twk::SetUpConsole();
+  std::vector<std::string> utf8 = twk::CommandLineArguments(argc, argv);
+  std::vector<char*> args{argv[0]};
+  for (std::string& a : utf8) args.push_back(a.data());
+  args.push_back(nullptr);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   if (argc < 2) {
     PrintHelp(stderr);
     return twk::cli::kUsageExit;

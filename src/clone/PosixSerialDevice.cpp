@@ -1,4 +1,4 @@
-// Serial port over POSIX termios.
+// Serial port over POSIX termios, and the Linux names of the COM port numbers.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -14,6 +14,19 @@
 #include "clone/SerialDevice.h"
 
 namespace twk {
+
+std::string PortDevicePath(int comPort) {
+  if (comPort >= 1 && comPort <= 4) return "/dev/ttyS" + std::to_string(comPort - 1);
+  if (comPort >= 5 && comPort <= 132) return "/dev/ttyUSB" + std::to_string(comPort - 5);
+  if (comPort >= 133 && comPort <= 256) return "/dev/ttyACM" + std::to_string(comPort - 133);
+  return "";
+}
+
+std::string PortLabel(int comPort, const std::string& devicePath) {
+  if (!devicePath.empty()) return devicePath;
+  return "COM" + std::to_string(comPort) + " (" + PortDevicePath(comPort) + ")";
+}
+
 namespace {
 
 bool BaudConstant(int baud, speed_t* out) {
@@ -169,7 +182,7 @@ class PosixSerialDevice : public SerialDevice {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakePosixSerialDevice() {
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
   return std::make_unique<PosixSerialDevice>();
 }
 

@@ -1,6 +1,7 @@
 // The operating-system side of a serial port, behind an interface so that the
 // port logic (write pump, queue levels) can be tested without hardware. The
-// real implementation is PosixSerialDevice (termios); tests use a fake.
+// real implementations are PosixSerialDevice.cpp (termios) and
+// SerialDeviceWin.cpp (Win32 communications); tests use a fake.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +23,18 @@ struct LineSettings {
 // anything else one stop bit; parity checking on for O/o/M/m only.
 LineSettings ParseLineSettings(const std::string& text);
 
-// Port numbers 1..256 map to devices: 1-4 are the built-in ports
-// /dev/ttyS0-3, 5-132 the USB serial adapters /dev/ttyUSB0-127 and 133-256
-// the USB modem-class adapters /dev/ttyACM0-123. Returns "" outside 1..256.
+// The device a port number 1..256 opens, "" outside that range. Windows:
+// "\\.\COM<n>". Linux: 1-4 are the built-in ports /dev/ttyS0-3, 5-132 the
+// USB serial adapters /dev/ttyUSB0-127 and 133-256 the USB modem-class
+// adapters /dev/ttyACM0-123.
 std::string PortDevicePath(int comPort);
-// A port argument as the user gives it: a number 1..256, or a device path
-// (anything containing '/'). Returns false when it is neither; on success
-// exactly one of comPort (> 0) and devicePath (non-empty) is set.
+// A port argument as the user gives it: a number 1..256 (also as "COM<n>"),
+// or a device path (anything containing a path separator). Returns false
+// when it is neither; on success exactly one of comPort (> 0) and
+// devicePath (non-empty) is set.
 bool ParsePortArgument(const std::string& text, int* comPort, std::string* devicePath);
-// The text a message names a port by: "COM<n> (/dev/...)" or the path.
+// The text a message names a port by: "COM<n>" on Windows, "COM<n>
+// (/dev/...)" on Linux, or the path.
 std::string PortLabel(int comPort, const std::string& devicePath);
 
 class SerialDevice {
@@ -56,6 +60,7 @@ class SerialDevice {
   virtual int ErrorNumber() const { return 0; }
 };
 
-std::unique_ptr<SerialDevice> MakePosixSerialDevice();
+// The system's serial port: termios on Linux, Win32 on Windows.
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 
 }  // namespace twk

@@ -1,30 +1,23 @@
 #include "clone/SerialTrace.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "app/Platform.h"
 
 namespace twk {
 
 namespace fs = std::filesystem;
 
-std::string SerialTraceFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && *xdg) return (fs::path(xdg) / "twk208").string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".cache" / "twk208").string();
-  return "";
-}
+std::string SerialTraceFolder() { return UserFolderPath(UserFolder::Traces); }
 
 void PruneSerialTraces(const std::string& folder, int keep) {
   std::error_code ec;
   std::vector<fs::path> traces;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
+  for (const auto& e : fs::directory_iterator(PathFromUtf8(folder), ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind("trace-", 0) == 0 && e.path().extension() == ".log") traces.push_back(e.path());
   }
@@ -39,28 +32,31 @@ SerialTrace::SerialTrace(const std::string& what, const std::string& portLabel)
   const std::string folder = SerialTraceFolder();
   if (folder.empty()) return;
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char stamp[64];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  char name[128];
-  std::snprintf(name, sizeof name, "trace-%s-%03d-%d-%s.log", stamp, ms, static_cast<int>(getpid()),
-                what.c_str());
-  path_ = (fs::path(folder) / name).string();
-  file_ = std::fopen(path_.c_str(), "w");
+  fs::create_directories(PathFromUtf8(folder), ec);
+  // UTC date and time of day, to the millisecond.
+  namespace chr = std::chrono;
+  const auto now = chr::floor<chr::milliseconds>(chr::system_clock::now());
+  const auto day = chr::floor<chr::days>(now);
+  const chr::year_month_day date{day};
+  const chr::hh_mm_ss time{now - day};
+  const int year = static_cast<int>(date.year());
+  const unsigned month = static_cast<unsigned>(date.month()), mday = static_cast<unsigned>(date.day());
+  const int hour = static_cast<int>(time.hours().count());
+  const int minute = static_cast<int>(time.minutes().count());
+  const int second = static_cast<int>(time.seconds().count());
+  const int ms = static_cast<int>(time.subseconds().count());
+  char name[160];
+  std::snprintf(name, sizeof name, "trace-%04d%02u%02u-%02d%02d%02d-%03d-%d-%s.log", year, month,
+                mday, hour, minute, second, ms, CurrentProcessId(), what.c_str());
+  path_ = Utf8FromPath(PathFromUtf8(folder) / name);
+  file_ = OpenFile(path_, "w");
   if (!file_) {
     path_.clear();
     return;
   }
-  char iso[64];
-  std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S", &tm);
-  std::fprintf(file_, "# twk208 serial trace: %s on %s, started %s.%03dZ\n", what.c_str(),
-               portLabel.c_str(), iso, ms);
+  std::fprintf(file_,
+               "# twk208 serial trace: %s on %s, started %04d-%02u-%02uT%02d:%02d:%02d.%03dZ\n",
+               what.c_str(), portLabel.c_str(), year, month, mday, hour, minute, second, ms);
   std::fprintf(file_, "# seconds  TX = sent by the program, RX = received (echo included)\n");
   PruneSerialTraces(folder);
 }

@@ -82,7 +82,7 @@ class cmcCloneControl {
   using Handler = std::function<void(cmcCloneResult& result)>;
 
   explicit cmcCloneControl(TimerService& timers = DefaultTimerService(),
-                           std::unique_ptr<SerialDevice> device = MakePosixSerialDevice());
+                           std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice());
   ~cmcCloneControl();
 
   cmcCloneEngine& Engine() { return engine_; }

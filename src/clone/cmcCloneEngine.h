@@ -120,7 +120,7 @@ class cmcCloneEngine {
   using Completion = std::function<void(cmcCloneResult& result)>;
 
   explicit cmcCloneEngine(TimerService& timers = DefaultTimerService(),
-                          std::unique_ptr<SerialDevice> device = MakePosixSerialDevice());
+                          std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice());
   ~cmcCloneEngine();
   cmcCloneEngine(const cmcCloneEngine&) = delete;
   cmcCloneEngine& operator=(const cmcCloneEngine&) = delete;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/Platform.h"
 #include "clone/cmcTask.h"
 
 namespace twk {
@@ -31,17 +32,10 @@ LineSettings ParseLineSettings(const std::string& text) {
   return s;
 }
 
-std::string PortDevicePath(int comPort) {
-  if (comPort >= 1 && comPort <= 4) return "/dev/ttyS" + std::to_string(comPort - 1);
-  if (comPort >= 5 && comPort <= 132) return "/dev/ttyUSB" + std::to_string(comPort - 5);
-  if (comPort >= 133 && comPort <= 256) return "/dev/ttyACM" + std::to_string(comPort - 133);
-  return "";
-}
-
 bool ParsePortArgument(const std::string& text, int* comPort, std::string* devicePath) {
   *comPort = 0;
   devicePath->clear();
-  if (text.find('/') != std::string::npos) {
+  if (text.find_first_of(kPathSeparators) != std::string::npos) {
     *devicePath = text;
     return true;
   }
@@ -55,11 +49,6 @@ bool ParsePortArgument(const std::string& text, int* comPort, std::string* devic
   if (n < 1 || n > 256) return false;
   *comPort = n;
   return true;
-}
-
-std::string PortLabel(int comPort, const std::string& devicePath) {
-  if (!devicePath.empty()) return devicePath;
-  return "COM" + std::to_string(comPort) + " (" + PortDevicePath(comPort) + ")";
 }
 
 cmcPort::cmcPort(TimerService& timers, std::unique_ptr<SerialDevice> device)

@@ -20,7 +20,7 @@ class cmcPort {
   static constexpr int kOutputQueueSize = 1024;
 
   explicit cmcPort(TimerService& timers = DefaultTimerService(),
-                   std::unique_ptr<SerialDevice> device = MakePosixSerialDevice());
+                   std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice());
   ~cmcPort();
   cmcPort(const cmcPort&) = delete;
   cmcPort& operator=(const cmcPort&) = delete;

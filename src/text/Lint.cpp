@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/Platform.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -17,7 +18,7 @@ bool OvlFile::Load(const std::string& filePath) {
   lines.clear();
   sections.clear();
   endLine = 0;
-  std::ifstream in(filePath, std::ios::binary);
+  std::ifstream in(PathFromUtf8(filePath), std::ios::binary);
   if (!in) return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;

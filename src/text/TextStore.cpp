@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "app/Fatal.h"
+#include "app/Platform.h"
 
 namespace twk {
 namespace {
@@ -87,7 +88,7 @@ struct TextStore::Impl {
     if (kind == SourceKind::Lines) {
       open = true;
     } else if (kind == SourceKind::File && !fileName.empty()) {
-      file = std::fopen(fileName.c_str(), "rb");
+      file = OpenFile(fileName, "rb");
       open = file != nullptr;
     }
     if (open) {

@@ -137,7 +137,7 @@ TEST(DocumentCommands, SaveAsNamesTheDocumentAndSaveThenWritesWithoutADialog) {
   EXPECT_EQ(d.window.caption, d.Title("a.cln"));
   EXPECT_FALSE(d.frame->Dirty());
   EXPECT_EQ(d.settings.recent.Entry(0), a);
-  EXPECT_EQ(d.frame->LastFolder(), d.dir.path().string() + "/");
+  EXPECT_EQ(d.frame->LastFolder(), (d.dir.path() / "").string());
   EXPECT_EQ(d.frame->RecentFile(0), "a.cln") << "a file in the last folder shows its name";
   EXPECT_EQ(d.window.waitCursor, 0);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/Platform.h"
 #include "app/SettingsBackend.h"
 #include "app/SingleInstance.h"
 #include "common/TestSupport.h"
@@ -327,6 +328,29 @@ TEST(RecentFiles, AddAppendTrimAndDisplayNames) {
   }
 }
 
+#ifdef _WIN32
+TEST(SingleInstance, TheNamedMutexLetsOneCopyRunAtATime) {
+  // The program's mutex name made unique to this run, so that an editor
+  // running on the same machine neither disturbs nor is disturbed.
+  const std::string name =
+      std::string(AppSettings::kMutexName) + " test " + std::to_string(CurrentProcessId());
+  auto first = std::make_unique<SingleInstance>(name);
+  EXPECT_TRUE(first->HaveHandle());
+  EXPECT_TRUE(first->IsFirst());
+  {
+    SingleInstance second(name);
+    EXPECT_TRUE(second.HaveHandle());
+    EXPECT_FALSE(second.IsFirst());
+  }
+  first.reset();
+  SingleInstance third(name);
+  EXPECT_TRUE(third.IsFirst()) << "the mutex goes with the last handle";
+  // A name the system refuses gives no handle: treated as a failed mutex.
+  SingleInstance refused("No Such Namespace\\" + name);
+  EXPECT_FALSE(refused.HaveHandle());
+  EXPECT_FALSE(refused.IsFirst());
+}
+#else
 TEST(SingleInstance, SecondLockFailsUntilTheFirstIsReleased) {
   test::TempDir dir;
   auto first = std::make_unique<SingleInstance>(AppSettings::kMutexName, dir.path().string());
@@ -356,6 +380,7 @@ TEST(SingleInstance, SecondLockFailsUntilTheFirstIsReleased) {
   EXPECT_FALSE(linked.HaveHandle());
   EXPECT_FALSE(std::filesystem::exists(dir / "target"));
 }
+#endif
 
 }  // namespace
 }  // namespace twk

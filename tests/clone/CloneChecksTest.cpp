@@ -121,6 +121,24 @@ TEST(CloneErrorText, TheProgramsResourceHasEveryLine) {
   EXPECT_EQ(store.GetLine("GI_Mess_CloneErr_Check", kCloneErrCheckLines - 1).empty(), false);
 }
 
+// The user's cache folder (Linux) or local application data (Windows) made
+// `dir` for the scope; TracesIn says where the traces then go.
+#ifdef _WIN32
+class ScopedCache {
+ public:
+  explicit ScopedCache(const std::filesystem::path& dir) {
+    if (const wchar_t* old = _wgetenv(L"LOCALAPPDATA")) old_ = old;
+    _wputenv_s(L"LOCALAPPDATA", dir.c_str());
+  }
+  ~ScopedCache() { _wputenv_s(L"LOCALAPPDATA", old_.c_str()); }
+
+ private:
+  std::wstring old_;
+};
+std::filesystem::path TracesIn(const std::filesystem::path& dir) {
+  return dir / "Zelt" / "TW-K208" / "Traces";
+}
+#else
 class ScopedCache {
  public:
   explicit ScopedCache(const std::filesystem::path& dir) {
@@ -140,11 +158,13 @@ class ScopedCache {
   bool had_ = false;
   std::string old_;
 };
+std::filesystem::path TracesIn(const std::filesystem::path& dir) { return dir / "twk208"; }
+#endif
 
 TEST(SerialTrace, LogsTheTransferAndKeepsTheNewestTen) {
   test::TempDir dir;
   ScopedCache cache(dir.path());
-  EXPECT_EQ(SerialTraceFolder(), (dir.path() / "twk208").string());
+  EXPECT_EQ(SerialTraceFolder(), TracesIn(dir.path()).string());
   std::vector<std::string> paths;
   for (int i = 0; i < 12; ++i) {
     SerialTrace trace("info", "COM1 (/dev/ttyS0)");
@@ -161,7 +181,7 @@ TEST(SerialTrace, LogsTheTransferAndKeepsTheNewestTen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   int count = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "twk208")) (void)e, ++count;
+  for (const auto& e : std::filesystem::directory_iterator(TracesIn(dir.path()))) (void)e, ++count;
   EXPECT_EQ(count, 10);
   EXPECT_FALSE(std::filesystem::exists(paths[0]));
   EXPECT_FALSE(std::filesystem::exists(paths[1]));

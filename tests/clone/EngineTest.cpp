@@ -84,7 +84,7 @@ TEST(CloneEngine, IdentificationPutsTheSpeedChangeAndE0OnTheWire) {
   ASSERT_EQ(rig.line.openLines.size(), 2u);
   EXPECT_EQ(rig.line.openLines[0].baud, 4800);
   EXPECT_EQ(rig.line.openLines[1].baud, 9600);
-  EXPECT_EQ(rig.line.openPaths[0], "/dev/ttyS2");
+  EXPECT_EQ(rig.line.openPaths[0], PortDevicePath(3));
   Bytes expected(20, 0xFE);
   for (int b : {0xEE, 0xEF, 0xE8, 0x29, 0x89, 0x00, 0x00, 0x01, 0x30, 0x43, 0xFD})
     expected.push_back(static_cast<std::uint8_t>(b));

@@ -12,7 +12,7 @@ TEST(cmcPort, OpenMapsTheNumberAndRefusesASecondOpen) {
   FakeLine line;
   cmcPort port(clock, test::MakeFake(line));
   ASSERT_TRUE(port.Open(5, "4800,N,8,1"));
-  EXPECT_EQ(line.openPaths.back(), "/dev/ttyUSB0");
+  EXPECT_EQ(line.openPaths.back(), PortDevicePath(5));
   EXPECT_EQ(port.WriteMultiplier(), 20);
   EXPECT_FALSE(port.Open(6, "9600,N,8,1"));
   EXPECT_TRUE(port.IsOpen());

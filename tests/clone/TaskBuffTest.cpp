@@ -137,10 +137,19 @@ TEST(PortNames, NumbersMapToDevicesAndPathsPassThrough) {
   struct Case {
     int n;
     const char* path;
+#ifdef _WIN32
+  } map[] = {{1, "\\\\.\\COM1"}, {12, "\\\\.\\COM12"}, {256, "\\\\.\\COM256"}, {0, ""}, {257, ""}};
+#else
   } map[] = {{1, "/dev/ttyS0"},    {4, "/dev/ttyS3"},      {5, "/dev/ttyUSB0"},
              {132, "/dev/ttyUSB127"}, {133, "/dev/ttyACM0"}, {256, "/dev/ttyACM123"},
              {0, ""},              {257, ""}};
+#endif
   for (const auto& c : map) EXPECT_EQ(PortDevicePath(c.n), c.path) << c.n;
+#ifdef _WIN32
+  EXPECT_EQ(PortLabel(5, ""), "COM5");
+#else
+  EXPECT_EQ(PortLabel(5, ""), "COM5 (/dev/ttyUSB0)");
+#endif
 
   struct Arg {
     const char* text;

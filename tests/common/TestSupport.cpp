@@ -1,11 +1,13 @@
 #include "common/TestSupport.h"
 
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace twk::test {
@@ -35,10 +37,21 @@ MsgAnswer ScriptedDialogs::MessageBox(const std::string& text, const std::string
 }
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // A new folder of a random name: create_directory fails on one that exists.
+  std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const auto p = std::filesystem::temp_directory_path() /
+                   ("twk208-test-" + std::to_string(random() % 100000000));
+    if (std::filesystem::create_directory(p)) path_ = p;
+  }
+  if (path_.empty()) throw std::runtime_error("no temporary folder");
+#else
   std::string tmpl = (std::filesystem::temp_directory_path() / "twk208-test-XXXXXX").string();
   char* made = ::mkdtemp(tmpl.data());
   if (!made) throw std::runtime_error("mkdtemp failed");
   path_ = made;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -58,6 +71,7 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
   out << bytes;
 }
 
+#ifndef _WIN32
 std::string Quoted(const std::filesystem::path& p) {
   std::string out = "'";
   for (char c : p.string()) {
@@ -84,5 +98,6 @@ ProgramRun RunProgram(const std::filesystem::path& exe, const std::string& args,
 ProgramRun RunCli(const std::string& args, const std::filesystem::path& scratch) {
   return RunProgram(BinDir() / "twk208-cli", args, scratch);
 }
+#endif
 
 }  // namespace twk::test

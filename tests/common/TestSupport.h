@@ -59,6 +59,7 @@ class TempDir {
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
+#ifndef _WIN32
 // Runs a program through the shell with `args` (already quoted), standard
 // input from /dev/null, the serial trace folder (scratch/cache) and the
 // user's data folder with the backups (scratch/data) inside `scratch`, and
@@ -73,6 +74,7 @@ ProgramRun RunProgram(const std::filesystem::path& exe, const std::string& args,
 ProgramRun RunCli(const std::string& args, const std::filesystem::path& scratch);
 // A path quoted for the shell.
 std::string Quoted(const std::filesystem::path& p);
+#endif
 
 // The source tree and the folder of the built binaries and resources.
 inline std::filesystem::path SourceDir() { return TWK208_SOURCE_DIR; }

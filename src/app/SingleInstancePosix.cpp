@@ -62,6 +62,8 @@ SingleInstance::SingleInstance(const std::string& mutexName, const std::string& 
   }
 }
 
+bool SingleInstance::HaveHandle() const { return fd_ >= 0; }
+
 SingleInstance::~SingleInstance() {
   if (fd_ >= 0) {
     if (first_) ::flock(fd_, LOCK_UN);
