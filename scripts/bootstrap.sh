@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 mode="${1:-run}"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev xvfb xauth x11-utils clang libclang-rt-14-dev
-          poppler-utils desktop-file-utils appstream dpkg-dev file)
+          poppler-utils desktop-file-utils appstream dpkg-dev file
+          g++-mingw-w64-x86-64-posix googletest wine wine64)  # the last four: Windows build
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,6 +34,7 @@ case "$mode" in
   test)
     # The fuzz run comes first so that the test summary is the last line.
     if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+    scripts/wine-test.sh  # the Windows build under Wine
     echo "== tests"
     export QT_QPA_PLATFORM=offscreen
     (cd build && ctest --output-on-failure -j "$jobs")

@@ -37,10 +37,10 @@ std::wstring ClaimName(const std::string& shortName) {
   return name;
 }
 
+// The same words as on Linux.
 std::string BusyText(const std::string& name) {
-  return "Cannot open " + name +
-         ": the port is in use by another program (or another copy of this one). Close it and "
-         "try again.";
+  return name + " is in use by another program (another transfer may be running). Wait until it "
+                "has finished, or close the program that holds the port.";
 }
 
 class WinSerialDevice : public SerialDevice {

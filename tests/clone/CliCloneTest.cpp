@@ -315,7 +315,7 @@ TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
   ASSERT_TRUE(sim.Ok());
   const std::string port = " --port '" + sim.Path() + "'";
   {
-    std::unique_ptr<SerialDevice> holder = MakePosixSerialDevice();
+    std::unique_ptr<SerialDevice> holder = MakeSystemSerialDevice();
     ASSERT_TRUE(holder->Open(sim.Path(), LineSettings{})) << holder->ErrorText();
     const auto file = dir / "never.cln";
     for (const std::string& cmd : {std::string("info"), "read --out " + test::Quoted(file)}) {
@@ -327,7 +327,7 @@ TEST(CliClone, APortInUseByAnotherProgramIsRefusedWithCode2) {
       EXPECT_FALSE(std::filesystem::exists(file));
     }
     // A second device in this process is refused the same way.
-    std::unique_ptr<SerialDevice> second = MakePosixSerialDevice();
+    std::unique_ptr<SerialDevice> second = MakeSystemSerialDevice();
     EXPECT_FALSE(second->Open(sim.Path(), LineSettings{}));
     EXPECT_TRUE(holder->IsOpen());
   }

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <csignal>
 #include <exception>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include "app/AppSettings.h"
 #include "app/Fatal.h"
@@ -32,9 +35,11 @@ namespace {
 // A termination request (SIGTERM from a session logout, SIGINT from a
 // terminal) closes the main window the way its close box does, so the close
 // rules apply and the settings are written. The handler only writes a byte;
-// the event loop does the rest.
-int g_signalPipe[2] = {-1, -1};
+// the event loop does the rest. (Windows sends a logoff to the window
+// itself, and Qt closes it the same way: nothing to do there.)
 QWidget* g_closeTarget = nullptr;
+#ifndef Q_OS_WIN
+int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
   const char b = 1;
@@ -58,6 +63,9 @@ void CloseOnSignals(QObject* owner) {
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGINT, &sa, nullptr);
 }
+#else
+void CloseOnSignals(QObject*) {}
+#endif
 
 twk::ScreenSize PrimaryScreenSize() {
   QScreen* screen = QGuiApplication::primaryScreen();
