@@ -8,41 +8,45 @@
 #   cmake --build build
 #   cmake --install build --prefix C:/TW-K208   (or: cd build && cpack)
 #
-# Included from src/app/qt when building for Windows; the settings are the
-# registry key HKEY_CURRENT_USER\Software\Zelt\TW-K208 (QSettings' native
-# format), so the installer writes nothing there.
+# Included instead of Install.cmake when building for Windows. The settings
+# are the registry key HKEY_CURRENT_USER\Software\Zelt\TW-K208 (QSettings'
+# native format), so the installer writes nothing there. Without Qt (the
+# cross-build) only the command-line tool and the resources are installed.
 
-set_target_properties(twk208 PROPERTIES WIN32_EXECUTABLE ON)
-
-install(TARGETS twk208 twk208-cli RUNTIME DESTINATION . COMPONENT editor)
+install(TARGETS twk208-cli RUNTIME DESTINATION . COMPONENT editor)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION . COMPONENT editor)
 
-# The compiler's runtime beside the programs: the MSVC one through CMake,
-# MinGW's through windeployqt.
-if(MSVC)
-  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
-  set(CMAKE_INSTALL_SYSTEM_RUNTIME_COMPONENT editor)
-  include(InstallRequiredSystemLibraries)
-  set(_runtime --no-compiler-runtime)
-else()
-  set(_runtime --compiler-runtime)
-endif()
+if(TARGET twk208)
+  set_target_properties(twk208 PROPERTIES WIN32_EXECUTABLE ON)
+  install(TARGETS twk208 RUNTIME DESTINATION . COMPONENT editor)
 
-# windeployqt: the Qt libraries and the platform and style plugins, into the
-# installed folder.
-if(TARGET Qt6::windeployqt)
-  set(_windeployqt "$<TARGET_FILE:Qt6::windeployqt>")
-else()
-  find_program(TWK208_WINDEPLOYQT windeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
-               REQUIRED)
-  set(_windeployqt "${TWK208_WINDEPLOYQT}")
+  # The compiler's runtime beside the programs: the MSVC one through CMake,
+  # MinGW's through windeployqt.
+  if(MSVC)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_COMPONENT editor)
+    include(InstallRequiredSystemLibraries)
+    set(_runtime --no-compiler-runtime)
+  else()
+    set(_runtime --compiler-runtime)
+  endif()
+
+  # windeployqt: the Qt libraries and the platform and style plugins, into the
+  # installed folder.
+  if(TARGET Qt6::windeployqt)
+    set(_windeployqt "$<TARGET_FILE:Qt6::windeployqt>")
+  else()
+    find_program(TWK208_WINDEPLOYQT windeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
+                 REQUIRED)
+    set(_windeployqt "${TWK208_WINDEPLOYQT}")
+  endif()
+  install(CODE "
+    execute_process(
+      COMMAND \"${_windeployqt}\" --no-translations ${_runtime}
+              --dir \"\${CMAKE_INSTALL_PREFIX}\" \"\${CMAKE_INSTALL_PREFIX}/twk208.exe\"
+      COMMAND_ERROR_IS_FATAL ANY)
+    " COMPONENT editor)
 endif()
-install(CODE "
-  execute_process(
-    COMMAND \"${_windeployqt}\" --no-translations ${_runtime}
-            --dir \"\${CMAKE_INSTALL_PREFIX}\" \"\${CMAKE_INSTALL_PREFIX}/twk208.exe\"
-    COMMAND_ERROR_IS_FATAL ANY)
-  " COMPONENT editor)
 
 set(CPACK_PACKAGE_NAME "TW-K208")
 set(CPACK_PACKAGE_VENDOR "Zelt")

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ void SetUpConsole();
 bool IsTerminal(std::FILE* stream);
 
 int CurrentProcessId();
+
+// `when` in the local time zone.
+std::tm LocalTime(std::time_t when);
 
 // Folders for files the program keeps for the user, "" when the system names
 // none:

@@ -25,12 +25,18 @@ bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 int CurrentProcessId() { return static_cast<int>(::getpid()); }
 
+std::tm LocalTime(std::time_t when) {
+  std::tm tm{};
+  ::localtime_r(&when, &tm);
+  return tm;
+}
+
 std::string UserFolderPath(UserFolder which) {
   namespace fs = std::filesystem;
   const bool traces = which == UserFolder::Traces;
   const char* xdg = std::getenv(traces ? "XDG_CACHE_HOME" : "XDG_DATA_HOME");
   fs::path base;
-  if (xdg && *xdg) {
+  if (xdg && *xdg && (traces || fs::path(xdg).is_absolute())) {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     base = traces ? fs::path(home) / ".cache" : fs::path(home) / ".local" / "share";

@@ -53,6 +53,12 @@ bool IsTerminal(std::FILE* stream) {
 
 int CurrentProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
 
+std::tm LocalTime(std::time_t when) {
+  std::tm tm{};
+  ::localtime_s(&tm, &when);
+  return tm;
+}
+
 std::string UserFolderPath(UserFolder which) {
   // %LOCALAPPDATA% as the session sets it (it can be redirected like the XDG
   // folders on Linux), else the known folder it normally names.

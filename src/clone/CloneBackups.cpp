@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "app/Platform.h"
 #include "file/CloneFile.h"
 #include "file/CloneOpen.h"
 
@@ -63,10 +64,11 @@ std::string RadioKey(const CloneInfo& info) {
   return text;
 }
 
+std::string BackupFolder() { return UserFolderPath(UserFolder::Backups); }
+
 std::string BackupFileName(BackupKind kind, const std::string& radioKey, std::time_t when,
                            int serial) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
+  const std::tm tm = LocalTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
   std::string name = std::string(kModelName) + "_" + stamp + "_" + KindName(kind) + "_" + radioKey;
@@ -116,11 +118,11 @@ BackupResult SaveCloneBackup(const EepromImage& image, BackupKind kind, const Cl
     return r;
   }
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::create_directories(PathFromUtf8(folder), ec);
   const std::string key = RadioKey(radio);
   for (int serial = 1;; ++serial) {
-    r.path = (fs::path(folder) / BackupFileName(kind, key, now, serial)).string();
-    if (!fs::exists(r.path, ec) || serial >= 1000) break;
+    r.path = Utf8FromPath(PathFromUtf8(folder) / BackupFileName(kind, key, now, serial));
+    if (!fs::exists(PathFromUtf8(r.path), ec) || serial >= 1000) break;
   }
   r.code = WriteCloneFile(r.path, image, nullptr);
   if (r.code == 0) PruneBackups(folder, now);
@@ -134,7 +136,7 @@ std::vector<std::string> PruneBackups(const std::string& folder, std::time_t now
   };
   std::vector<Entry> entries;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
+  for (const auto& e : fs::directory_iterator(PathFromUtf8(folder), ec)) {
     BackupName n;
     std::error_code e2;
     if (e.is_regular_file(e2) && ParseBackupFileName(e.path().filename().string(), &n))
@@ -162,7 +164,7 @@ std::vector<std::string> PruneBackups(const std::string& folder, std::time_t now
     }
     if (keep || e.name.when >= limit) continue;
     std::error_code e2;
-    if (fs::remove(e.path, e2)) removed.push_back(e.path.string());
+    if (fs::remove(e.path, e2)) removed.push_back(Utf8FromPath(e.path));
   }
   return removed;
 }

@@ -23,7 +23,8 @@
 namespace twk {
 
 // Where backups go: $XDG_DATA_HOME/twk208/backups (usually
-// ~/.local/share/twk208/backups); "" when neither variable is set.
+// ~/.local/share/twk208/backups) on Linux, %LOCALAPPDATA%\Zelt\TW-K208\Backups
+// on Windows; "" when the system names no such folder.
 std::string BackupFolder();
 
 enum class BackupKind { Read, Write };

@@ -5,6 +5,7 @@
 // this program honours: Wine does not enforce the sharing mode on COM ports
 // (two programs would read each other's bytes), and it costs nothing where
 // the system does.
+#include <cerrno>
 #include <cwctype>
 
 #include "app/WinUnicode.h"
@@ -50,12 +51,14 @@ class WinSerialDevice : public SerialDevice {
   bool Open(const std::string& path, const LineSettings& line) override {
     Close();
     error_.clear();
+    errorNumber_ = 0;
     const std::string name = ShortName(path);
     // A copy of this program using the port is found before the device is
     // touched. The mutex exists exactly while some process holds it.
     claim_ = ::CreateMutexW(nullptr, FALSE, ClaimName(name).c_str());
     const DWORD claimError = ::GetLastError();
     if (!claim_ || claimError == ERROR_ALREADY_EXISTS) {
+      errorNumber_ = EBUSY;
       error_ = BusyText(name);
       Close();
       return false;
@@ -65,6 +68,10 @@ class WinSerialDevice : public SerialDevice {
                             nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
       const DWORD e = ::GetLastError();
+      // The port's error for the hint, in the Linux numbers it is told by.
+      errorNumber_ = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EBUSY
+                     : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                              : 0;
       if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION)
         error_ = BusyText(name);
       else if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
@@ -159,6 +166,7 @@ class WinSerialDevice : public SerialDevice {
   void Sleep(int ms) override { ::Sleep(static_cast<DWORD>(ms)); }
 
   std::string ErrorText() const override { return error_; }
+  int ErrorNumber() const override { return errorNumber_; }
 
  private:
   struct Counts {
@@ -187,6 +195,7 @@ class WinSerialDevice : public SerialDevice {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   HANDLE claim_ = nullptr;  // the named mutex, while open
   std::string error_;
+  int errorNumber_ = 0;
 };
 
 }  // namespace

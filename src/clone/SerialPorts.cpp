@@ -125,6 +125,7 @@ int ComPortOfDevice(const std::string& devicePath) {
   if (stem == "/dev/ttyS" && n <= 3) return static_cast<int>(n) + 1;
   if (stem == "/dev/ttyUSB" && n <= 127) return static_cast<int>(n) + 5;
   if (stem == "/dev/ttyACM" && n <= 123) return static_cast<int>(n) + 133;
+  if (stem == "\\\\.\\COM" && n >= 1 && n <= 256) return static_cast<int>(n);  // Windows
   return 0;
 }
 

@@ -135,6 +135,15 @@ TEST(CloneBackups, PrunedByAgeKeepingEachRadiosFirstBackupAndFirstRead) {
   EXPECT_TRUE(PruneBackups(dir.path().string(), At(2026, 12, 10)).empty());
 }
 
+#ifdef _WIN32
+TEST(CloneBackups, FolderIsInTheUsersLocalApplicationData) {
+  const wchar_t* old = _wgetenv(L"LOCALAPPDATA");
+  const std::wstring kept = old ? old : L"";
+  _wputenv_s(L"LOCALAPPDATA", L"C:\\Users\\J\u00fcrgen\\AppData\\Local");
+  EXPECT_EQ(BackupFolder(), "C:\\Users\\J\xc3\xbcrgen\\AppData\\Local\\Zelt\\TW-K208\\Backups");
+  _wputenv_s(L"LOCALAPPDATA", kept.c_str());
+}
+#else
 class EnvGuard {
  public:
   explicit EnvGuard(const char* name) : name_(name) {
@@ -165,6 +174,7 @@ TEST(CloneBackups, FolderFollowsTheUsersDataFolder) {
   unsetenv("HOME");
   EXPECT_EQ(BackupFolder(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace twk

@@ -2,9 +2,11 @@
 // (mode, group, the user's groups), a missing device with the ports present
 // and brltty, a busy device with its holders from a fake /proc, and the
 // facts gathered from this computer.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -207,6 +209,16 @@ TEST(PortDiagnosis, HoldersAndServicesFromProc) {
   EXPECT_TRUE(FindProcesses(proc.string(), "ModemManager").empty());
 }
 
+#ifdef _WIN32
+// Windows: the kind of failure and, for a missing port, the ports present.
+TEST(PortDiagnosis, FactsOfThisComputer) {
+  PortFacts f = GatherPortFacts("\\\\.\\COM250", ENOENT);
+  EXPECT_EQ(f.failure, PortFailure::Missing);
+  EXPECT_EQ(f.present.size(), ListSerialPorts().size());
+  EXPECT_EQ(GatherPortFacts("\\\\.\\COM3", EBUSY).failure, PortFailure::Busy);
+  EXPECT_EQ(ComPortOfDevice("\\\\.\\COM12"), 12);
+}
+#else
 // The facts of this computer: a node's permissions and group, the ports
 // present for a missing device, and this process holding a device.
 TEST(PortDiagnosis, FactsOfThisComputer) {
@@ -233,6 +245,7 @@ TEST(PortDiagnosis, FactsOfThisComputer) {
   ASSERT_FALSE(holders.empty());
   EXPECT_EQ(holders[0].pid, static_cast<int>(getpid()));
 }
+#endif
 
 }  // namespace
 }  // namespace twk
