@@ -170,6 +170,7 @@ TEST_F(PortHints, ResourceTextsHaveTheirPlaces) {
   EXPECT_EQ(FillPlaces(text.GetLine("GI_AppInd_Port_Entry", 0)), 3);
   EXPECT_EQ(FillPlaces(text.GetLine("GI_AppInd_Port_Entry", 1)), 2);
 }
+#ifndef _WIN32  // /proc is Linux's
 
 TEST(PortDiagnosis, HoldersAndServicesFromProc) {
   test::TempDir dir;
@@ -208,6 +209,7 @@ TEST(PortDiagnosis, HoldersAndServicesFromProc) {
   EXPECT_EQ(brltty[1].name, "brltty-udev");
   EXPECT_TRUE(FindProcesses(proc.string(), "ModemManager").empty());
 }
+#endif
 
 #ifdef _WIN32
 // Windows: the kind of failure and, for a missing port, the ports present.
