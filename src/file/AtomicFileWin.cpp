@@ -8,10 +8,12 @@
 //
 // Not ReplaceFileW: it cannot write through, and Wine's leaves a file of its
 // own ("rf*.tmp") in the user's folder when the target is held open.
-#include <random>
+#include <io.h>
 
+#include "app/Platform.h"
 #include "app/WinUnicode.h"
 #include "file/AtomicFile.h"
+#include "file/FileAccess.h"
 
 namespace twk {
 namespace {
@@ -27,13 +29,6 @@ struct Handle {
   }
 };
 
-std::wstring RandomSuffix() {
-  static const wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937 random{std::random_device{}() ^ ::GetCurrentProcessId() ^ ::GetTickCount()};
-  std::wstring s = L".";
-  for (int i = 0; i < 6; ++i) s += kChars[random() % 62];
-  return s;
-}
 
 enum class Existing { None, RegularFile, Refused };
 
@@ -76,32 +71,57 @@ Existing Examine(std::wstring& target, DWORD& kept) {
   return Existing::RegularFile;
 }
 
+std::string SystemText(DWORD e) { return SystemErrorText(e); }
+
+// The target as it will be replaced: Ok, or why not with `problem` set.
+AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, Existing& existing,
+                              DWORD& kept, std::string& problem) {
+  if (path.empty()) {
+    problem = "there is no such file";
+    return AtomicWriteResult::CannotOpen;
+  }
+  target = WideFromUtf8(path);
+  existing = Examine(target, kept);
+  if (existing == Existing::Refused) {
+    problem = "is not a file this program may replace (a folder, a device, or read-only)";
+    return AtomicWriteResult::CannotOpen;
+  }
+  return AtomicWriteResult::Ok;
+}
+
 }  // namespace
 
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
-                                      const WriteFault& fault) {
-  if (path.empty()) return AtomicWriteResult::CannotOpen;
-  std::wstring target = WideFromUtf8(path);
+                                      const WriteFault& fault, std::string* problemOut) {
+  std::string problem;
+  auto done = [&](AtomicWriteResult r) {
+    if (problemOut) *problemOut = problem;
+    return r;
+  };
+  std::wstring target;
+  Existing existing = Existing::None;
   DWORD kept = 0;
-  const Existing existing = Examine(target, kept);
-  if (existing == Existing::Refused) return AtomicWriteResult::CannotOpen;
+  if (const AtomicWriteResult r = CheckTarget(path, target, existing, kept, problem);
+      r != AtomicWriteResult::Ok)
+    return done(r);
 
-  // The new file beside the target, so that replacing it stays on one volume.
-  Handle file;
-  std::wstring tmpName;
-  for (int attempt = 0; attempt < 100 && file.h == INVALID_HANDLE_VALUE; ++attempt) {
-    tmpName = target + RandomSuffix();
-    file.h = ::CreateFileW(tmpName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  // The new file beside the target, named so that one a killed save left is
+  // recognised and removed by the next save in that folder.
+  const std::string targetUtf8 = Utf8FromWide(target);
+  const std::string folder = Utf8FromPath(PathFromUtf8(targetUtf8).parent_path());
+  RemoveStaleTemps(folder);
+  std::string tmpName;
+  const int fd = CreateTempBeside(targetUtf8, tmpName);
+  if (fd < 0) {
+    problem = "no file can be created in its folder " + folder;
+    return done(AtomicWriteResult::CannotOpen);
   }
-  if (file.h == INVALID_HANDLE_VALUE) return AtomicWriteResult::CannotOpen;
-
-  auto writeAll = [&file](const char* p, std::size_t left) {
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  auto writeAll = [file](const char* p, std::size_t left) {
     while (left > 0) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(left > (1u << 30) ? (1u << 30) : left);
-      if (!::WriteFile(file.h, p, chunk, &written, nullptr) || written == 0) return false;
+      if (!::WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
       p += written;
       left -= written;
     }
@@ -123,19 +143,38 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
     ok = writeAll(content.data() + offset, len);
     offset += len;
   }
-  if (ok && !::FlushFileBuffers(file.h)) ok = false;
-  if (!file.Close()) ok = false;
-  if (ok && kept) ::SetFileAttributesW(tmpName.c_str(), kept);
+  DWORD failure = ok ? 0 : ::GetLastError();
+  if (ok && !::FlushFileBuffers(file)) ok = false, failure = ::GetLastError();
+  if (::_close(fd) != 0 && ok) ok = false, failure = ERROR_WRITE_FAULT;
+  const std::wstring tmp = WideFromUtf8(tmpName);
+  if (ok && kept) ::SetFileAttributesW(tmp.c_str(), kept);
   // Over the target only when it was there: never over a file that appeared
   // meanwhile. A target another program holds open without sharing refuses.
   const DWORD flags =
       MOVEFILE_WRITE_THROUGH | (existing == Existing::RegularFile ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (ok && !::MoveFileExW(tmpName.c_str(), target.c_str(), flags)) ok = false;
+  if (ok && !::MoveFileExW(tmp.c_str(), target.c_str(), flags)) ok = false, failure = ::GetLastError();
   if (!ok) {
-    ::DeleteFileW(tmpName.c_str());
-    return AtomicWriteResult::WriteFailed;
+    ::DeleteFileW(tmp.c_str());
+    problem = "writing failed (" + (failure ? SystemText(failure) : std::string("no space left?")) + ")";
+    return done(AtomicWriteResult::WriteFailed);
   }
-  return AtomicWriteResult::Ok;
+  return done(AtomicWriteResult::Ok);
+}
+
+std::string SaveTargetProblem(const std::string& path) {
+  std::wstring target;
+  Existing existing = Existing::None;
+  DWORD kept = 0;
+  std::string problem;
+  if (CheckTarget(path, target, existing, kept, problem) != AtomicWriteResult::Ok) return problem;
+  std::string tmp;
+  const int fd = CreateTempBeside(Utf8FromWide(target), tmp);
+  if (fd < 0)
+    return "no file can be created in its folder " +
+           Utf8FromPath(PathFromUtf8(Utf8FromWide(target)).parent_path());
+  ::_close(fd);
+  ::DeleteFileW(WideFromUtf8(tmp).c_str());
+  return "";
 }
 
 }  // namespace twk
