@@ -149,7 +149,7 @@ void AppSettings::SetDefaults() {
   height = std::min(600, static_cast<int>(screen_.height * 0.9));
   left = (screen_.width - width) / 2;
   top = static_cast<int>((screen_.height - height) * 0.3);
-  splitterV = 200;
+  splitterV = kDefaultSplitterV;
   modelType = 0;
   chListType = 0;
 }

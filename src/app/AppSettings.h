@@ -122,7 +122,8 @@ class AppSettings {
   std::int32_t top = 0;
   std::int32_t width = 800;
   std::int32_t height = 600;
-  std::int32_t splitterV = 200;
+  static constexpr std::int32_t kDefaultSplitterV = 200;
+  std::int32_t splitterV = kDefaultSplitterV;
   std::int32_t modelType = 0;
   std::int32_t chListType = 0;
 

@@ -383,8 +383,7 @@ std::string MainFrame::DocumentPath() const {
 
 void MainFrame::UpdateTitle() {
   if (!window_) return;
-  window_->SetCaption(FileNamePart(DocumentPath()) + " - " +
-                      MainText().GetFirstLine("GI_Sys_AppTitle"));
+  window_->SetTitle(FileNamePart(DocumentPath()), MainText().GetFirstLine("GI_Sys_AppTitle"), dirty_);
 }
 
 void MainFrame::SetFileName(const std::string& path) {

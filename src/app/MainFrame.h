@@ -40,6 +40,13 @@ class MainWindowHost {
   virtual bool IsWindowVisible() const = 0;
   virtual bool IsWindowEnabled() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
+  // The title: the document's name and the program's title; `modified`
+  // marks unsaved changes (the desktop's mark after the document's name).
+  // By default the caption "document - program" without the mark.
+  virtual void SetTitle(const std::string& document, const std::string& program, bool modified) {
+    (void)modified;
+    SetCaption(document + " - " + program);
+  }
   // The window's normal (restored) placement; false when it cannot be read.
   virtual bool NormalPlacement(WindowBounds& bounds) const = 0;
   // Current width of the left (tree) panel.

@@ -1,5 +1,6 @@
 #include "data/ChannelSheet.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/DocumentHooks.h"
@@ -41,6 +42,19 @@ int NextShownSlot(EepromImage& image, RecordKind kind, int slot) {
   for (int s = slot; s >= 0 && s < mem::kSlotCount; ++s)
     if (SlotShown(image, kind, s)) return s;
   return slot;
+}
+
+int ChannelListTargetSlot(EepromImage& image, RecordKind kind, int slot) {
+  auto stops = [&](int s) {
+    ItemRecord r(&image);
+    r.Load(kind, s);
+    return r.IsLoaded() && (!(r.flags & ItemRecord::kFlagNotInUse) || (r.planMarks & 0x07) != 0);
+  };
+  for (int s = std::max(slot, 0); s < mem::kSlotCount; ++s)
+    if (stops(s)) return s;
+  for (int s = mem::kSlotCount - 1; s > 0; --s)
+    if (stops(s)) return s;
+  return 0;
 }
 
 ChannelSheet::ChannelSheet(void* parentWindow, const CellAccessContext* parentContext,

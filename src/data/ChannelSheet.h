@@ -29,6 +29,11 @@ int ShownSlotCount(EepromImage& image, RecordKind kind);
 // The first shown slot at or after `slot` (below 256); `slot` itself when
 // there is none.
 int NextShownSlot(EepromImage& image, RecordKind kind, int slot);
+// Where the cursor goes after the channel list view was switched (or a
+// change hid its row): the first slot from `slot` upwards that is in use or
+// carries a plan mark; past slot 255, the first such slot from 255
+// downwards (above 0); 0 when there is none.
+int ChannelListTargetSlot(EepromImage& image, RecordKind kind, int slot);
 
 class ChannelSheet : public Sheet {
  public:

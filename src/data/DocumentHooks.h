@@ -74,6 +74,9 @@ class DocumentHooks {
   virtual int ComPort() const { return 1; }
   // Cloning with the high-speed preset ("ComSpeedHigh").
   virtual bool ComSpeedHigh() const { return false; }
+  // A device path is in use instead of the COM port number: no numbered
+  // port is checked, "Other port" is.
+  virtual bool UsesDevicePath() const { return false; }
   // Number of sub items under the Edit menu item (for CL_Menu_Edit_Top and
   // CL_PMenu_NoItem); -1 when unknown.
   virtual int EditMenuItemCount() const { return -1; }

@@ -163,6 +163,7 @@ void PlanNumber(Call& c) {
 }
 
 void PlanAttribute(Call& c) {
+  c.ctx.state |= cellstate::kMarkable;
   const bool used = c.hooks.UsedChannelsView();
   codec::CodecIo io = IoOf(c);
   int marks = c.rec.planMarks;
@@ -179,6 +180,8 @@ void PlanAttribute(Call& c) {
     c.rec.flags ^= ItemRecord::kFlagNotInUse;
     c.rec.StoreAndReload();
     c.attrChanged = true;
+    // In the used-channels view the row may have to go (or come back).
+    if (used) c.hooks.Post(msg::kAttributeChanged, 0, 0);
   } else if (r == 3) {
     c.hooks.Post(msg::kAttributeChanged, 1, 0);
   }
@@ -213,6 +216,7 @@ bool NoWeatherChannelInUse(const EepromImage& image) {
 }
 
 void WeatherAttribute(Call& c) {
+  c.ctx.state |= cellstate::kMarkable;
   int value = (c.rec.flags & ItemRecord::kFlagWeatherOff) ? 1 : 0;
   if (RunSelection(c, "GI_Sheet_Sel_WxChAtr", value)) {
     if (value != 0)
@@ -280,6 +284,7 @@ bool DscIdRepeated(EepromImage& image, const ItemRecord& rec) {
 }
 
 void DscId(Call& c) {
+  c.ctx.state |= cellstate::kMarkable;
   codec::CodecIo io = IoOf(c);
   const bool changed = codec::Digits(io, c.rec.id.data(), 9);
   Apply(c, io);
@@ -293,6 +298,7 @@ void DscId(Call& c) {
 }
 
 void DscName(Call& c) {
+  c.ctx.state |= cellstate::kMarkable;
   NameField(c, c.rec.name.data(), mem::kDscNameLength, mem::kDscNameLength);
   bool blank = true;
   for (int i = 0; i < mem::kDscNameLength; ++i)
@@ -323,6 +329,7 @@ void Display(Call& c, const DisplayCell& cell) {
 }
 
 void SelfId(Call& c) {
+  c.ctx.state |= cellstate::kMarkable;
   std::array<std::uint8_t, 5> id{};
   c.image.ReadBlock(mem::kSelfId, id.data(), 5);
   codec::CodecIo io = IoOf(c);
@@ -434,7 +441,9 @@ void Command(Call& c) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "&%d ", c.index + 1);
       c.ctx.outputText = std::string(buf) + path;
-      SetFlag(c, kMenuCaption, true);
+      // An empty entry keeps the item's own caption (shown disabled, as the
+      // only one when the list is empty).
+      SetFlag(c, kMenuCaption, !path.empty());
       SetFlag(c, kMenuDisabled, path.empty());
       SetFlag(c, kMenuHidden, path.empty() && c.index != 0);
       if (path.empty() && c.key == kKeyEnter) return;
@@ -450,10 +459,10 @@ void Command(Call& c) {
       SetFlag(c, kMenuChecked, c.hooks.ToolbarVisible());
       break;
     case CL_Menu_Port_Com:
-      SetFlag(c, kMenuChecked, c.hooks.ComPort() == c.index);
+      SetFlag(c, kMenuChecked, !c.hooks.UsesDevicePath() && c.hooks.ComPort() == c.index);
       break;
     case CL_Menu_Port_Usb:
-      SetFlag(c, kMenuChecked, c.hooks.ComPort() > 4);
+      SetFlag(c, kMenuChecked, c.hooks.UsesDevicePath() || c.hooks.ComPort() > 4);
       break;
     case CL_Menu_Port_SpeedHigh:
       SetFlag(c, kMenuChecked, c.hooks.ComSpeedHigh());
@@ -641,7 +650,7 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
   // 2. A key clears the status line; outputs start empty.
   if (originalKey != 0) hooks->Status("");
   ctx.outputText.clear();
-  ctx.state &= static_cast<std::uint8_t>(~(cellstate::kWarning | cellstate::kError));
+  ctx.state &= static_cast<std::uint8_t>(~(cellstate::kWarning | cellstate::kError | cellstate::kMarkable));
 
   // 3. The record of the row.
   if (c.kind != RecordKind::None) c.rec.Load(c.kind, c.index);

@@ -47,6 +47,9 @@ constexpr std::uint8_t kCurrent = 0x01;
 constexpr std::uint8_t kPrinting = 0x02;
 constexpr std::uint8_t kWarning = 0x04;  // output
 constexpr std::uint8_t kError = 0x08;    // output
+// Output: the cell can carry one of the two marks (fitted widths leave
+// room for it, so that a flagged value stays readable).
+constexpr std::uint8_t kMarkable = 0x10;
 }  // namespace cellstate
 
 // Mark positions.

@@ -9,6 +9,22 @@
 
 namespace twk {
 
+bool MenuChoice::SameAs(const MenuChoice& o) const {
+  return handler == o.handler && object == o.object && alive == o.alive &&
+         cell.category == o.cell.category && cell.label == o.cell.label &&
+         cell.index == o.cell.index && cell.option == o.cell.option;
+}
+
+MenuChoice MenuItem::Choice() const {
+  MenuChoice c;
+  if (onClick == nullptr || cell == nullptr) return c;
+  c.handler = onClick;
+  c.object = clickObject;
+  c.alive = clickAlive;
+  c.cell = *cell;
+  return c;
+}
+
 MenuItem* MenuItem::Add() {
   children_.push_back(std::make_unique<MenuItem>());
   children_.back()->parent_ = this;
@@ -17,7 +33,7 @@ MenuItem* MenuItem::Add() {
 
 MenuBuilder::MenuBuilder(void* ownerWindow, MenuItem* root, TextStore& store, std::string key,
                          MenuItem::ClickHandler onClick, void* clickObject, MessageBus& bus,
-                         LabelHandlerRef handler)
+                         LabelHandlerRef handler, std::shared_ptr<const bool> clickAlive)
     : ownerWindow_(ownerWindow),
       root_(root),
       store_(store),
@@ -27,6 +43,8 @@ MenuBuilder::MenuBuilder(void* ownerWindow, MenuItem* root, TextStore& store, st
       bus_(bus),
       handler_(handler),
       alive_(std::make_shared<bool>(true)) {
+  // The default click acts through this builder: its choices live as long.
+  clickAlive_ = onClick != nullptr ? std::move(clickAlive) : alive_;
   bus_.Subscribe(&MenuBuilder::OnMessage, this);
 }
 
@@ -84,6 +102,7 @@ int MenuBuilder::AddItems(MenuItem* item, const std::string& sectionKey, int fir
     m->owner = acting->root_;
     m->onClick = acting->onClick_;
     m->clickObject = acting->clickObject_;
+    m->clickAlive = acting->clickAlive_;
     descriptors_.push_back(std::move(cell));
     return static_cast<void*>(m);
   });
@@ -102,11 +121,6 @@ MenuItem* Find(MenuItem* item, int label) {
   return nullptr;
 }
 
-bool Within(const MenuItem* item, const MenuItem* top) {
-  for (const MenuItem* p = item; p != nullptr; p = p->Parent())
-    if (p == top) return true;
-  return false;
-}
 }  // namespace
 
 void MenuBuilder::Clear(MenuItem* item) {
@@ -119,8 +133,6 @@ void MenuBuilder::Clear(MenuItem* item) {
 }
 
 MenuItem* MenuBuilder::FindByLabel(int label) const { return Find(root_, label); }
-
-bool MenuBuilder::Contains(const MenuItem* item) const { return Within(item, root_); }
 
 void MenuBuilder::FetchParent(MenuItem* owner) {
   haveParent_ = false;
@@ -169,12 +181,12 @@ void MenuBuilder::RefreshStates(MenuItem* item) {
   }
 }
 
-void MenuBuilder::DefaultClick(void* object, MenuItem& item) {
+void MenuBuilder::DefaultClick(void* object, const CellDescriptor& chosen) {
   auto* b = static_cast<MenuBuilder*>(object);
-  if (b == nullptr || !b->Contains(&item) || item.cell == nullptr) return;
+  if (b == nullptr) return;
   // The command may rebuild or destroy the menu: work on copies, and check
   // that the builder still exists before refreshing.
-  CellDescriptor cell = *item.cell;
+  CellDescriptor cell = chosen;
   CellAccessContext ctx;
   ctx.sender = b->ownerWindow_;
   ctx.cell = &cell;

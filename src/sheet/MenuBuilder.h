@@ -33,9 +33,33 @@ using ItemFactory = std::function<void*(void* parent, std::string_view text)>;
 int ReadItemTree(TextStore& store, const std::string& key, int firstLine, void* parent,
                  const ItemFactory& create);
 
+class MenuItem;
+
+// What choosing a menu item does, held by value. A front end binds its menu
+// actions to a choice, never to the item: the builder may free the item
+// before the action runs (Qt hides a menu and hands the focus back before it
+// emits the choice, and a grid that gets the focus back may rebuild its
+// menu). The choice keeps a copy of the item's cell and runs only while the
+// object it acts on still exists.
+struct MenuChoice {
+  using Handler = void (*)(void* object, const CellDescriptor& cell);
+  Handler handler = nullptr;
+  void* object = nullptr;
+  std::shared_ptr<const bool> alive;  // false once the object is gone; none: always there
+  CellDescriptor cell;
+
+  // True while the choice can still run.
+  bool Valid() const { return handler != nullptr && (!alive || *alive); }
+  void Run() const {
+    if (Valid()) handler(object, cell);
+  }
+  // The same command for the same object (the cell's binding, not its state).
+  bool SameAs(const MenuChoice& other) const;
+};
+
 class MenuItem {
  public:
-  using ClickHandler = void (*)(void* object, MenuItem& item);
+  using ClickHandler = MenuChoice::Handler;
 
   MenuItem() = default;
   MenuItem(const MenuItem&) = delete;
@@ -53,6 +77,7 @@ class MenuItem {
   MenuItem* owner = nullptr;
   ClickHandler onClick = nullptr;
   void* clickObject = nullptr;
+  std::shared_ptr<const bool> clickAlive;  // the click object exists while true
 
   MenuItem* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<MenuItem>>& Children() const { return children_; }
@@ -61,10 +86,10 @@ class MenuItem {
   MenuItem* Add();
   void DeleteChildren() { children_.clear(); }
 
-  // What a user's choice of this item does.
-  void Click() {
-    if (onClick != nullptr) onClick(clickObject, *this);
-  }
+  // What a user's choice of this item does, as a value that outlives the item.
+  MenuChoice Choice() const;
+  // Runs the choice at once.
+  void Click() const { Choice().Run(); }
 
  private:
   MenuItem* parent_ = nullptr;
@@ -76,9 +101,11 @@ class MenuBuilder {
   // Subscribes to `bus`. With no click handler the builder's own one runs
   // the label handler with the Enter key. `handler` is the label handler
   // used for clicks and refreshes (default: the standard one at call time).
+  // `clickAlive` tells whether the click object still exists (false once it
+  // is gone; none: it outlives every choice).
   MenuBuilder(void* ownerWindow, MenuItem* root, TextStore& store, std::string key,
               MenuItem::ClickHandler onClick, void* clickObject, MessageBus& bus,
-              LabelHandlerRef handler = {});
+              LabelHandlerRef handler = {}, std::shared_ptr<const bool> clickAlive = {});
   ~MenuBuilder();
   MenuBuilder(const MenuBuilder&) = delete;
   MenuBuilder& operator=(const MenuBuilder&) = delete;
@@ -104,12 +131,11 @@ class MenuBuilder {
   std::size_t DescriptorCount() const { return descriptors_.size(); }
 
   // The builder's own click handler (the default).
-  static void DefaultClick(void* builder, MenuItem& item);
+  static void DefaultClick(void* builder, const CellDescriptor& cell);
 
  private:
   static void OnMessage(void* builder, const Message& m);
   LabelHandlerRef Handler() const;
-  bool Contains(const MenuItem* item) const;
   void FetchParent(MenuItem* owner);
 
   void* ownerWindow_;
@@ -118,6 +144,7 @@ class MenuBuilder {
   std::string key_;
   MenuItem::ClickHandler onClick_;
   void* clickObject_;
+  std::shared_ptr<const bool> clickAlive_;
   MessageBus& bus_;
   LabelHandlerRef handler_;
   CellDescriptor baseCell_;

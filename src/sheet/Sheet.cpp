@@ -364,6 +364,20 @@ void Sheet::ReadRowTable() {
   if (colCount_ == 0 || rows_.empty()) Fatal(kIllegalAssign);
 }
 
+int Sheet::MarkRoom(const CellDescriptor& cell) const {
+  if (images_ == nullptr || !cell.Bound() || !handler_) return 0;
+  CellDescriptor copy = cell;
+  CellAccessContext ctx;
+  ctx.cell = &copy;
+  ctx.ownerSheet = const_cast<Sheet*>(this);
+  handler_(ctx, kModeDisplay);
+  if ((ctx.state & cellstate::kMarkable) == 0) return 0;
+  // The mark follows the text (a right-aligned text has it on its left):
+  // a centred text needs the room on both sides to keep clear of it.
+  const int room = static_cast<int>(std::lround(images_->Width() * printScale_)) + 1;
+  return copy.HAlignment() == kAlignCentre ? 2 * room : room;
+}
+
 void Sheet::FitCell(const CellDescriptor& cell, int col, int row) {
   const bool widen = (cell.layoutFlags & layout::kWiden) != 0;
   const bool heighten = (cell.layoutFlags & layout::kHeighten) != 0;
@@ -382,8 +396,9 @@ void Sheet::FitCell(const CellDescriptor& cell, int col, int row) {
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
-  const int w = static_cast<int>(std::lround(width + 8 * printScale_));
+  int w = static_cast<int>(std::lround(width + 8 * printScale_));
   const int h = static_cast<int>(std::lround(height + 2 * printScale_));
+  if (widen) w += MarkRoom(cell);
   if (widen && grid_.ColWidth(col) < w) grid_.SetColWidth(col, w);
   if (heighten && grid_.RowHeight(row) < h) grid_.SetRowHeight(row, h);
 }

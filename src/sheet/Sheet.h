@@ -187,6 +187,9 @@ class Sheet {
   ImageList* Images() const { return images_; }
   const CellAccessContext* ParentContext() const { return parentContext_.get(); }
   LabelHandlerRef Handler() const { return handler_; }
+  // The width a fitted column adds for the error or warning mark of a cell
+  // that can carry one (0 for other cells, and without an image list).
+  int MarkRoom(const CellDescriptor& cell) const;
   const std::optional<std::string>& Title() const { return title_; }
   const std::optional<Font>& TitleFont() const { return titleFont_; }
   Color TitleColor() const { return titleColor_; }

@@ -6,6 +6,7 @@
 #include "data/DataTestSupport.h"
 #include "data/ItemRecord.h"
 #include "data/Labels.h"
+#include "data/MemoryMap.h"
 #include "sheet/RecordingCanvas.h"
 
 namespace twk::test {
@@ -140,6 +141,36 @@ TEST_F(ChannelSheetTest, FactoryMakesChannelSheetsOnlyForThePlanKeys) {
   auto b = CreateSheetFor(nullptr, nullptr, 0, 0, MainText(), "GI_Sheet_WxCh", nullptr);
   EXPECT_NE(dynamic_cast<ChannelSheet*>(a.get()), nullptr);
   EXPECT_EQ(dynamic_cast<ChannelSheet*>(b.get()), nullptr);
+}
+
+TEST_F(ChannelSheetTest, AfterTheViewSwitchTheCursorGoesToAShownSlot) {
+  const RecordKind kind = RecordKind::IntChannel;
+  EepromImage& image = env.hooks.image;
+  for (int s = 0; s < 256; ++s) SetInUse(kind, s, false);
+  // The plan's P and C channels carry marks even when not in use.
+  const int plan = PlanIndexOf(kind);
+  const int p = image.GetWord(mem::PChannelWord(plan)), c = image.GetWord(mem::CChannelWord(plan));
+  struct Case {
+    const char* what;
+    std::vector<int> inUse;
+    int from, to;
+  } cases[] = {
+      {"a slot in use stays", {40}, 40, 40},
+      {"upwards to the next slot in use", {40, 60}, 41, 60},
+      {"past 255: downwards from 255", {40}, 250, std::max({40, p, c})},
+      {"a marked slot stops the search", {}, std::min(p, c), std::min(p, c)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int s = 0; s < 256; ++s) SetInUse(kind, s, false);
+    for (int s : k.inUse) SetInUse(kind, s, true);
+    EXPECT_EQ(ChannelListTargetSlot(image, kind, k.from), k.to);
+  }
+  // Nothing in use and no marks: slot 0.
+  image.SetWord(mem::PChannelWord(plan), 300);
+  image.SetWord(mem::CChannelWord(plan), 300);
+  for (int s = 0; s < 256; ++s) SetInUse(kind, s, false);
+  EXPECT_EQ(ChannelListTargetSlot(image, kind, 100), 0);
 }
 
 }  // namespace

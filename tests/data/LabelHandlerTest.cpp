@@ -461,6 +461,13 @@ TEST_F(LabelHandlerTest, CommandsRunOnEnterAndDoubleClick) {
   HandleLabel(&env.hooks, ctx, kModeDisplay);
   EXPECT_TRUE(d.UserFlag(kMenuDisabled));
   EXPECT_TRUE(d.UserFlag(kMenuHidden));
+  // An empty list: the first item keeps its own caption, disabled.
+  env.hooks.recent0.clear();
+  d.index = 0;
+  HandleLabel(&env.hooks, ctx, kModeDisplay);
+  EXPECT_FALSE(d.UserFlag(kMenuCaption));
+  EXPECT_TRUE(d.UserFlag(kMenuDisabled));
+  EXPECT_FALSE(d.UserFlag(kMenuHidden));
 }
 
 // Menu item states: checked, hidden and disabled as the document reports.
@@ -498,6 +505,23 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
   for (const Case& c : cases)
     EXPECT_EQ(flags(c.category, c.label, c.index, c.editItems), std::make_tuple(c.checked, c.hidden, c.disabled))
         << LabelName(c.label) << " " << c.index;
+  // A device path in use: no numbered port is checked, "Other port" is.
+  struct PathHooks : FakeHooks {
+    int ComPort() const override { return 1; }
+    bool UsesDevicePath() const override { return true; }
+  } pathHooks;
+  pathHooks.image.Assign(env.hooks.image);
+  for (const auto& [label, index, checked] :
+       {std::tuple{CL_Menu_Port_Com, 1, false}, std::tuple{CL_Menu_Port_Usb, 0, true}}) {
+    CellDescriptor d;
+    d.category = CT_Null;
+    d.label = label;
+    d.index = index;
+    CellAccessContext ctx;
+    ctx.cell = &d;
+    HandleLabel(&pathHooks, ctx, kModeDisplay);
+    EXPECT_EQ(d.UserFlag(kMenuChecked), checked) << LabelName(label);
+  }
   // The Edit menu item asks to be filled when it has no sub items.
   flags(CT_Null, CL_Menu_Edit_Top, 0, 0);
   ASSERT_EQ(hooks.commands.size(), 1u);

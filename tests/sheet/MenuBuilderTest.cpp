@@ -209,9 +209,9 @@ TEST_F(MenuTest, ACommandMayDestroyTheMenu) {
 }
 
 struct Clicks {
-  std::vector<std::string> captions;
-  static void On(void* self, MenuItem& item) {
-    static_cast<Clicks*>(self)->captions.push_back(item.caption);
+  std::vector<int> labels;
+  static void On(void* self, const CellDescriptor& cell) {
+    static_cast<Clicks*>(self)->labels.push_back(cell.label);
   }
 };
 
@@ -236,7 +236,7 @@ TEST_F(MenuTest, MirroredPopupItemsAreAddedAndRemovedByLabel) {
   EXPECT_EQ(edit->Child(1)->owner, &popupRoot);  // serves the popup's sheet
   EXPECT_EQ(main.DescriptorCount(), 10u);
   edit->Child(1)->Click();  // acts through the popup's click handler
-  EXPECT_EQ(clicks.captions, (std::vector<std::string>{"Copy"}));
+  EXPECT_EQ(clicks.labels, (std::vector<int>{CL_PMenu_Copy}));
 
   bus.Send(msg::kRemoveMirroredItems, 0, CL_Menu_Edit_Top);
   EXPECT_EQ(edit->Count(), 0);
@@ -247,6 +247,60 @@ TEST_F(MenuTest, MirroredPopupItemsAreAddedAndRemovedByLabel) {
 
   bus.Send(msg::kRemoveMirroredItems, 0, CL_Model);  // no such item: nothing happens
   EXPECT_EQ(main.DescriptorCount(), 8u);
+}
+
+// A front end holds the choice of an item, not the item: Qt runs a menu's
+// action after the menu has closed, when the builder may have freed the item.
+TEST_F(MenuTest, AChoiceOutlivesItsItemButNotItsObject) {
+  MenuBuilder main(&window, &root, store, "GI_Menu_Main", nullptr, nullptr, bus, handler.Ref());
+  main.Build();
+  MenuItem popupRoot;
+  Clicks clicks;
+  auto clicksAlive = std::make_shared<bool>(true);
+  MenuBuilder popup(&window, &popupRoot, store, "GI_PMenu_Ch", &Clicks::On, &clicks, bus,
+                    handler.Ref(), clicksAlive);
+  popup.Build();
+  bus.SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(&popup), CL_Menu_Edit_Top,
+               "GI_PMenu_Ch");
+  MenuItem* edit = main.FindByLabel(CL_Menu_Edit_Top);
+  ASSERT_EQ(edit->Count(), 2);
+  // (Mirrored items read their cells over the main menu's base cell: the
+  // second item, which names no category, differs in its category.)
+  const MenuChoice mirrored = edit->Child(1)->Choice();
+  const MenuChoice own = popupRoot.Child(1)->Choice();
+  EXPECT_TRUE(edit->Child(0)->Choice().SameAs(popupRoot.Child(0)->Choice()));
+  const MenuChoice command = main.FindByLabel(CL_Help_About)->Choice();
+  EXPECT_FALSE(mirrored.SameAs(command));
+
+  // The items go (the menu mirrors another cell's popup); the choices stay.
+  bus.Send(msg::kRemoveMirroredItems, 0, CL_Menu_Edit_Top);
+  popup.Build();
+  mirrored.Run();
+  own.Run();
+  EXPECT_EQ(clicks.labels, (std::vector<int>{CL_PMenu_Copy, CL_PMenu_Copy}));
+  command.Run();
+  ASSERT_FALSE(handler.calls.empty());
+  EXPECT_EQ(handler.calls.front().label, CL_Help_About);
+  EXPECT_EQ(handler.calls.front().key, kKeyEnter);
+
+  // The object they act on is gone: nothing runs.
+  *clicksAlive = false;
+  EXPECT_FALSE(mirrored.Valid());
+  mirrored.Run();
+  EXPECT_EQ(clicks.labels.size(), 2u);
+}
+
+TEST_F(MenuTest, AChoiceOfTheDefaultClickEndsWithItsBuilder) {
+  auto b = std::make_unique<MenuBuilder>(&window, &root, store, "GI_Menu_Main", nullptr, nullptr,
+                                         bus, handler.Ref());
+  b->Build();
+  const MenuChoice about = b->FindByLabel(CL_Help_About)->Choice();
+  EXPECT_TRUE(about.Valid());
+  b.reset();
+  root.DeleteChildren();
+  EXPECT_FALSE(about.Valid());
+  about.Run();
+  EXPECT_TRUE(handler.calls.empty());
 }
 
 TEST_F(MenuTest, DestroyedBuilderNoLongerReacts) {
