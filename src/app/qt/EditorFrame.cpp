@@ -19,6 +19,7 @@
 #include "app/qt/TForm1.h"
 #include "clone/cmcTask.h"
 #include "clone/qt/CloneCommands.h"
+#include "data/ChannelSheet.h"
 #include "data/IndexedSelectionLists.h"
 #include "data/LabelHandler.h"
 #include "data/Labels.h"
@@ -307,6 +308,31 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
 void EditorFrame::ShowHelpFor(int label) { help_->ShowTopicOf(label); }
 
 void EditorFrame::OpenAboutBox() { help_->OpenAboutBox(); }
+
+void EditorFrame::ChannelListToggle(int flip) {
+  ModelFrame::ChannelListToggle(flip);
+  if (!HasOpenSheet()) return;
+  cuiGrid* grid = sheets_->Grid();
+  Sheet* sheet = sheets_->CurrentSheet();
+  if (grid == nullptr || !sheet->HasSlots()) return;
+  // The cell the cursor is on, and the slot to show in the view now chosen.
+  const CellDescriptor& at = sheet->CellAt(grid->Model().Col(), grid->Model().Row());
+  const int category = at.category, label = at.label;
+  int slot = at.index;
+  if (category == CT_IntCh || category == CT_UsaCh || category == CT_CanCh)
+    slot = ChannelListTargetSlot(current_, static_cast<RecordKind>(KindOfCategory(category)), slot);
+  const std::string address = openAddress_;  // closing the sheet clears it
+  OpenSheet(address);
+  grid = sheets_->Grid();
+  if (grid != nullptr && grid->FocusCell(category, label, slot)) {
+    // The reopened sheet keeps its scroll position, which belonged to the
+    // other view: the cursor is brought into sight.
+    grid->Model().ScrollIntoView(grid->Model().Col(), grid->Model().Row());
+    grid->SyncScrollBars();
+  }
+}
+
+bool EditorFrame::UsesDevicePath() const { return clone_ && !clone_->DevicePath().empty(); }
 
 int EditorFrame::CloneInfoModel() const { return clone_->Info().ModelIndex(); }
 int EditorFrame::CloneInfoRevision() const { return clone_->Info().Revision(); }

@@ -52,6 +52,10 @@ class EditorFrame : public ModelFrame {
   void ShowHelpFor(int label) override;
   // Message 3: the about box.
   void OpenAboutBox() override;
+  bool UsesDevicePath() const override;
+  // Message 28: after the setting flipped, the sheet is reopened and the
+  // cursor put on the slot to show.
+  void ChannelListToggle(int flip) override;
   // The identification of the last Clone Info (or other clone command).
   int CloneInfoModel() const override;
   int CloneInfoRevision() const override;

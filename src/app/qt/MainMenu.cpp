@@ -85,6 +85,7 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
     }
     level.items = items;
     level.actions.clear();
+    level.choices.assign(items.size(), MenuChoice{});
     for (MenuItem* item : items) {
       QAction* action = nullptr;
       if (item->caption == "-") {
@@ -98,7 +99,6 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
         action = sub->menuAction();
       } else {
         action = new QAction(container);
-        connect(action, &QAction::triggered, this, [this, item] { Clicked(item); });
       }
       container->addAction(action);
       level.actions.emplace_back(action);
@@ -122,6 +122,15 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
         text += "\t" + keys.toString(QKeySequence::NativeText);
       }
     }
+    if (!action->menu()) {
+      // A new item may sit where a freed one was: the action always runs
+      // the choice of the item it shows now.
+      MenuChoice choice = item->Choice();
+      if (!choice.SameAs(level.choices[i])) {
+        Bind(action, choice);
+        level.choices[i] = std::move(choice);
+      }
+    }
     action->setText(text);
     action->setCheckable(item->checked);
     action->setChecked(item->checked);
@@ -131,10 +140,15 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
   }
 }
 
-void MainMenu::Clicked(MenuItem* item) {
-  // The click may change the menu (or close the window): guard this object.
+void MainMenu::Bind(QAction* action, const MenuChoice& choice) {
+  disconnect(action, &QAction::triggered, this, nullptr);
+  connect(action, &QAction::triggered, this, [this, choice] { Clicked(choice); });
+}
+
+void MainMenu::Clicked(const MenuChoice& choice) {
+  // The choice may change the menu (or close the window): guard this object.
   QPointer<MainMenu> self(this);
-  item->Click();
+  choice.Run();
   if (self) Sync();
 }
 

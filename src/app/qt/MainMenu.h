@@ -4,7 +4,8 @@
 // hidden and disabled states follow the items whenever the builder
 // refreshes them (message 9, after every click, and when a menu opens);
 // items added or removed under an item (messages 10 and 11) are rebuilt.
-// Choosing an action is the item's click.
+// Choosing an action runs the item's choice, a value taken from the item
+// (Qt emits the choice after the menu has closed, when the item may be gone).
 #pragma once
 
 #include <QObject>
@@ -51,7 +52,8 @@ class MainMenu : public QObject {
  private:
   static void OnMessage(void* self, const Message& m);
   void SyncLevel(QWidget* container, MenuItem* parent, bool topLevel);
-  void Clicked(MenuItem* item);
+  void Bind(QAction* action, const MenuChoice& choice);
+  void Clicked(const MenuChoice& choice);
 
   QPointer<QMenuBar> bar_;
   MessageBus& bus_;
@@ -61,6 +63,7 @@ class MainMenu : public QObject {
   struct Level {
     std::vector<MenuItem*> items;
     std::vector<QPointer<QAction>> actions;
+    std::vector<MenuChoice> choices;  // what each action runs
   };
   std::map<QWidget*, Level> levels_;
   bool syncing_ = false;

@@ -3,9 +3,13 @@
 // to stderr instead and the default answer is taken, as in the headless tool.
 #pragma once
 
+#include <QString>
+#include <memory>
+
 #include "app/Dialogs.h"
 #include "app/Fatal.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace twk {
@@ -16,6 +20,12 @@ bool HeadlessPlatform();
 // The parent of a box: the main window, or while it is disabled the active
 // window (a box parented to a disabled window cannot be answered).
 QWidget* BoxParent(QWidget* mainWindow);
+// A message's text as a box shows it: a word that holds a '/' (a path such
+// as /dev/ttyUSB0) is never broken across lines.
+QString MessageBoxText(const std::string& text);
+// The box for a message (not shown yet).
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                            MsgIcon icon, MsgButtons buttons, QWidget* parent);
 
 class QtDialogs : public Dialogs {
  public:

@@ -14,6 +14,7 @@
 #include "app/AppSettings.h"
 #include "sheet/CellDescriptor.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/qt/NavigationTree.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -170,6 +171,15 @@ void TForm1::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromLatin1(caption));
 }
 
+void TForm1::SetTitle(const std::string& document, const std::string& program, bool modified) {
+  // "[*]" is where Qt shows the window-modified mark ("boat.cln* - ...");
+  // a "[*]" in the file name itself is written twice to show as it is.
+  QString name = QString::fromLatin1(document);
+  name.replace("[*]", "[*][*]");
+  setWindowTitle(name + "[*] - " + QString::fromLatin1(program));
+  setWindowModified(modified);
+}
+
 bool TForm1::NormalPlacement(WindowBounds& b) const {
   QRect client = (isMaximized() || isMinimized() || isFullScreen()) ? normalGeometry() : geometry();
   if (!client.isValid()) return false;
@@ -217,7 +227,16 @@ void TForm1::ShowMakerPanel(const std::string& text) {
 
 void TForm1::ShowWindow() {
   spacer_->setFixedWidth(statusBar()->sizeHint().height());
-  const int leftWidth = std::max(settings_.splitterV, 8);
+  int leftWidth = std::max(settings_.splitterV, 8);
+  // Until the user has chosen a width, the tree's labels show whole.
+  if (settings_.splitterV == AppSettings::kDefaultSplitterV) {
+    if (const auto* tree = left_->findChild<NavigationTree*>()) {
+      int margins = 2 * left_->frameWidth();
+      if (const QLayout* l = left_->layout())
+        margins += l->contentsMargins().left() + l->contentsMargins().right();
+      leftWidth = std::max(leftWidth, tree->WidthForAllLabels() + margins);
+    }
+  }
   show();
   SetLeftPanelWidth(leftWidth);
 }

@@ -58,6 +58,7 @@ class TForm1 : public QMainWindow, public MainWindowHost {
   bool IsWindowVisible() const override { return isVisible(); }
   bool IsWindowEnabled() const override { return isEnabled(); }
   void SetCaption(const std::string& caption) override;
+  void SetTitle(const std::string& document, const std::string& program, bool modified) override;
   bool NormalPlacement(WindowBounds& bounds) const override;
   int LeftPanelWidth() const override;
   void SetLeftPanelWidth(int width) override;

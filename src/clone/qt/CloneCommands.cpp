@@ -19,8 +19,8 @@
 #include <system_error>
 
 #include "app/AppSettings.h"
-#include "app/WindowPlacement.h"
 #include "app/qt/EditorFrame.h"
+#include "app/qt/SheetDialog.h"
 #include "app/qt/TForm1.h"
 #include "text/FillText.h"
 #include "data/Validation.h"
@@ -45,18 +45,6 @@ QString WithoutAccelerators(const std::string& text) {
     out += text[i];
   }
   return QString::fromStdString(out);
-}
-
-// Centres `w` over `owner`, then moves it onto the work area.
-void PlaceOver(QWidget* w, QWidget* owner) {
-  WindowBounds b{0, 0, w->width(), w->height()};
-  if (owner) {
-    const QRect o = owner->frameGeometry();
-    b.left = o.left() + (o.width() - b.width) / 2;
-    b.top = o.top() + (o.height() - b.height) / 2;
-  }
-  b = MoveOntoWorkArea(b, PrimaryWorkArea());
-  w->move(b.left, b.top);
 }
 
 }  // namespace
@@ -115,6 +103,9 @@ bool ParseComEntry(const std::string& text, int* port, std::string* path) {
   *port = 0;
   path->clear();
   if (t.find('/') != std::string::npos) {
+    // A device path is absolute; "1/dev/ttyUSB0" (a number typed in front
+    // of a path) must not become port 1 or a path nobody meant.
+    if (t[0] != '/') return false;
     *path = t;
     return true;
   }
@@ -131,11 +122,20 @@ bool ParseComEntry(const std::string& text, int* port, std::string* path) {
   return true;
 }
 
+namespace {
+// A fixed-size dialog with a title bar and a system menu holding only Close:
+// no minimise or maximise box. (The hints take effect only with
+// CustomizeWindowHint.)
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+// Long enough for any device path.
+constexpr int kComEntryMaxLength = 255;
+}  // namespace
+
 ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes,
                                  QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      boxes_(boxes) {
+    : QDialog(owner, kDialogFlags), boxes_(boxes) {
   setObjectName("ComSelectDialog");
   setWindowTitle(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Opt_ComSel_Caption")));
   const QFontMetrics fm(font());
@@ -146,12 +146,17 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
   label->move(h, h);
   edit_ = new QLineEdit(this);
   edit_->setObjectName("ComSelectEdit");
-  edit_->setMaxLength(devicePath.empty() ? 4 : 255);
+  // A number takes at most 4 characters, a device path more: the box
+  // always takes a whole path (one cut short would name another device).
+  edit_->setMaxLength(kComEntryMaxLength);
   edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
   edit_->setText(devicePath.empty() ? QString::number(comPort) : QString::fromStdString(devicePath));
   const int editHeight = std::max(fm.height(), edit_->sizeHint().height());
+  // Wide enough for a number and for a usual device path.
+  const int editWidth =
+      std::max(fm.horizontalAdvance("255WWWW"), fm.horizontalAdvance("/dev/ttyUSB127WW"));
   edit_->setGeometry(h + fm.horizontalAdvance("WW"), label->geometry().bottom() + 1 + h / 2,
-                     fm.horizontalAdvance("255WWWW"), editHeight);
+                     editWidth, editHeight);
   auto* ok = new QPushButton(
       QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 0)), this);
   auto* cancel = new QPushButton(
@@ -172,7 +177,10 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
   setFixedSize(width, top + bh * 3 / 2);
   connect(ok, &QPushButton::clicked, this, [this] { TryAccept(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  PlaceOver(this, owner);
+  // Typing replaces the entry, as in any dialog's first edit box.
+  edit_->selectAll();
+  edit_->setFocus(Qt::OtherFocusReason);
+  PlaceDialogOver(this, owner);
 }
 
 bool ComSelectDialog::TryAccept() {
@@ -223,7 +231,7 @@ CloneCommands::CloneCommands(EditorFrame& frame)
       [this] {
         delete progress_.data();
         progress_ = new CloneProgressWindow(*control_, MainWindow());
-        PlaceOver(progress_, MainWindow());
+        PlaceDialogOver(progress_, MainWindow());
         progress_->show();
         SetMainEnabled(false);
         progress_->setEnabled(true);  // a child window is disabled with its owner
@@ -256,10 +264,17 @@ QWidget* CloneCommands::MainWindow() const { return frame_.form_; }
 void CloneCommands::SetMainEnabled(bool on) {
   QWidget* w = MainWindow();
   if (!w) return;
+  if (!on && w->isEnabled()) {
+    // Disabling the window takes the keyboard focus from its controls:
+    // the control that had it gets it back afterwards.
+    QWidget* f = QApplication::focusWidget();
+    focusBefore_ = (f != nullptr && f->window() == w) ? f : nullptr;
+  }
   w->setEnabled(on);
   if (on) {
     w->activateWindow();
-    w->setFocus();
+    if (focusBefore_ && focusBefore_->isEnabled() && focusBefore_->isVisible())
+      focusBefore_->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -393,59 +408,8 @@ void CloneCommands::ShowInfo() {
 }
 
 void CloneCommands::OpenInfoSheet() {
-  QWidget* owner = MainWindow();
   delete infoDialog_.data();
-  auto* dlg = new QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  dlg->setObjectName("CloneInfoDialog");
-  dlg->setAttribute(Qt::WA_DeleteOnClose);
-  dlg->setWindowTitle(QString::fromStdString(Title()));
-  auto* layout = new QVBoxLayout(dlg);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new QFrame(dlg);
-  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel->setLineWidth(2);
-  auto* panelLayout = new QVBoxLayout(panel);
-  panelLayout->setContentsMargins(8, 8, 8, 8);
-  auto* view = new SheetView(panel, nullptr);
-  view->setObjectName("CloneInfoSheet");
-  panelLayout->addWidget(view);
-  layout->addWidget(panel);
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(5, 5, 5, 5);
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(
-      QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Button_OkCancel")), dlg);
-  ok->setObjectName("CloneInfoOk");
-  ok->setDefault(true);
-  buttons->addWidget(ok);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
-  QObject::connect(dlg, &QDialog::rejected, dlg, &QDialog::close);  // Escape
-  view->resize(400, 200);
-  if (Sheet* sheet = view->Open(kInfoSheetKey)) {
-    // Twice: the needed size depends on the client size the first one gave.
-    for (int i = 0; i < 2; ++i) {
-      view->setFixedSize(std::max(1, sheet->ExtraWidthNeeded()),
-                         std::max(1, sheet->ExtraHeightNeeded()));
-    }
-  }
-  dlg->adjustSize();
-  PlaceOver(dlg, owner);
-  // The owner stays disabled while the dialog exists.
-  if (owner) owner->setEnabled(false);
-  dlg->setEnabled(true);  // Qt disabled it with its owner; a window can be enabled again
-  QPointer<QWidget> ownerRef = owner;
-  QObject::connect(dlg, &QObject::destroyed, [ownerRef] {
-    if (ownerRef) {
-      ownerRef->setEnabled(true);
-      ownerRef->activateWindow();
-      ownerRef->setFocus();
-    }
-  });
-  infoDialog_ = dlg;
-  dlg->show();
-  ok->setFocus();
+  infoDialog_ = OpenSheetDialog(MainWindow(), Title(), MainText(), kInfoSheetKey, nullptr);
 }
 
 void CloneCommands::SelectPort() {

@@ -58,7 +58,8 @@ class CloneProgressWindow : public QWidget {
 };
 
 // The COM selection dialog. Besides a port number 1-256 it takes a device
-// path (text containing '/'), for adapters outside the numbered ranges.
+// path (a text beginning with '/'), for adapters outside the numbered
+// ranges.
 class ComSelectDialog : public QDialog {
   Q_OBJECT
  public:
@@ -80,7 +81,8 @@ class ComSelectDialog : public QDialog {
 
 // Reads an entry of the COM selection dialog: surrounding blanks removed,
 // then the leading decimal number (0 when none). 1-256 is a port; a text
-// containing '/' is a device path. False for anything else.
+// beginning with '/' is a device path. False for anything else (also for a
+// text that holds a '/' but does not begin with one).
 bool ParseComEntry(const std::string& text, int* port, std::string* path);
 
 class CloneCommands {
@@ -130,6 +132,7 @@ class CloneCommands {
   std::string backupFolder_, lastBackup_, backupNote_, backupFailure_;
   QPointer<CloneProgressWindow> progress_;
   QPointer<QWidget> infoDialog_;
+  QPointer<QWidget> focusBefore_;  // the main window's control that had the focus
 };
 
 }  // namespace twk

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "data/EepromImage.h"
 #include "sheet/CellMarkup.h"
@@ -49,6 +51,12 @@ NavigationTree::NavigationTree(QWidget* parent, TextStore& store, std::string ke
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setRootIsDecorated(true);
+  // The column is as wide as its longest label: a narrower tree scrolls
+  // sideways instead of cutting labels short.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setTextElideMode(Qt::ElideNone);
   if (images_) setIconSize(QSize(images_->Width(), images_->Height()));
   delay_.setSingleShot(true);
   connect(this, &QTreeWidget::currentItemChanged, this, [this] { delay_.start(); });
@@ -120,6 +128,20 @@ int NavigationTree::OverlayOf(const QTreeWidgetItem* item) const {
 }
 
 CellDescriptor* NavigationTree::SelectedCell() const { return CellOf(currentItem()); }
+
+int NavigationTree::WidthForAllLabels() const {
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int widest = 0;
+  for (QTreeWidgetItem* item : AllNodes()) {
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) ++depth;
+    const QModelIndex index = indexFromItem(item);
+    const int w = itemDelegateForIndex(index)->sizeHint(option, index).width() + depth * indentation();
+    widest = std::max(widest, w);
+  }
+  return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
 
 std::vector<QTreeWidgetItem*> NavigationTree::AllNodes() const {
   std::vector<QTreeWidgetItem*> out;

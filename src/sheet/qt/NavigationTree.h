@@ -43,6 +43,9 @@ class NavigationTree : public QTreeWidget, public CheckTree {
   CellDescriptor* CellOf(const QTreeWidgetItem* item) const;
   // Every node in display order (pre-order over all nodes).
   std::vector<QTreeWidgetItem*> AllNodes() const;
+  // The width that shows every node's label whole, collapsed nodes' children
+  // included, with room for the vertical scroll bar.
+  int WidthForAllLabels() const;
   int OverlayOf(const QTreeWidgetItem* item) const;
 
   // The adjustment to the current image: the USA, CANADA and WX channel

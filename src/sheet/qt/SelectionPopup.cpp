@@ -109,24 +109,21 @@ void SelectionPopup::Place(const QRect& cell) {
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
-  // First without scroll bars, sized to show the whole grid.
-  m.SetScrollBars(ScrollBars::None);
-  g->SyncScrollBars();
-  resize(200, 100);
-  layout()->activate();
-  int chromeW = width() - g->width();
-  int chromeH = height() - g->height();
-  QSize want(m.TotalWidth() + chromeW, m.TotalHeight() + chromeH);
+  // First without scroll bars, sized to show the whole grid (the window
+  // has no margins of its own around the view).
+  QSize want = view_->WholeGridSize();
+  int bars = 0;
   if (want.width() > work.width() || want.height() > work.height()) {
     m.SetScrollBars(ScrollBars::Both);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    want = QSize(std::min(want.width() + sb, work.width()), std::min(want.height() + sb, work.height()));
+    bars = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    want = QSize(std::min(want.width() + bars, work.width()), std::min(want.height() + bars, work.height()));
   }
   resize(want);
   layout()->activate();
-  m.SetClientSize(g->viewport()->width(), g->viewport()->height());
+  // The grid's client area until its resize event arrives with the show.
+  m.SetClientSize(g->width() - bars, g->height() - bars);
 
   // Below the cell, moved inside the work area.
   int left = cell.left() + 8;

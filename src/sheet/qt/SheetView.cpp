@@ -1,6 +1,8 @@
 #include "sheet/qt/SheetView.h"
 
+#include <QLayout>
 #include <QTimer>
+#include <algorithm>
 
 #include "data/ChannelSheet.h"
 #include "sheet/Canvas.h"
@@ -82,6 +84,25 @@ SheetPosition SheetView::Position() const {
   p.leftCol = m.LeftCol();
   p.topRow = m.TopRow();
   return p;
+}
+
+QSize SheetView::WholeGridSize() {
+  cuiGrid* g = Grid();
+  if (g == nullptr || !sheet_) return size();
+  GridModel& m = sheet_->Grid();
+  m.SetScrollBars(ScrollBars::None);
+  g->SyncScrollBars();
+  // The child geometries now (a hidden widget gets no resize events, so its
+  // layouts do not follow a resize by themselves): without a frame or
+  // scroll bars the grid's client area is the whole grid widget.
+  resize(std::max(width(), 400), std::max(height(), 300));
+  for (QWidget* w : {static_cast<QWidget*>(this), g->parentWidget()}) {
+    if (w != nullptr && w->layout() != nullptr) {
+      w->layout()->invalidate();
+      w->layout()->activate();
+    }
+  }
+  return QSize(m.TotalWidth() + width() - g->width(), m.TotalHeight() + height() - g->height());
 }
 
 void SheetView::FocusGrid() {

@@ -64,6 +64,11 @@ class SheetView : public QWidget {
   SheetPosition Position() const;
   // Gives the keyboard focus to the grid.
   void FocusGrid();
+  // Switches the grid's scroll bars off and returns the size this view
+  // needs to show the whole grid: the sum of the column widths and row
+  // heights plus what the view keeps around the grid (title strip, panel
+  // bevels).
+  QSize WholeGridSize();
   void SetImages(ImageList* images) { images_ = images; }
 
  private:

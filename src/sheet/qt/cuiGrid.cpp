@@ -1,7 +1,9 @@
 #include "sheet/qt/cuiGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/qt/TForm1.h"
+#include "data/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
@@ -26,8 +29,8 @@ namespace {
 constexpr int kPageRows = 10;
 constexpr int kBorderSlop = 4;
 constexpr int kEditorMaxLength = 1024;
-constexpr int kPopupMirrorLabel = 33;
-constexpr int kDragScrollMs = 60;  // the menu item that mirrors the cell's popup items
+constexpr int kPopupMirrorLabel = 33;  // the menu item that mirrors the cell's popup items
+constexpr int kDragScrollMs = 60;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -60,6 +63,8 @@ void cuiGrid::OnBus(void* self, const Message& m) {
     // The popup menu built by this grid asks for the cell it serves.
     if (g->builder_ && reinterpret_cast<MenuItem*>(m.value1) == &g->popupRoot_ &&
         g->sheet_.HasSlots()) {
+      // A menu that mirrors this grid's items is being offered for this cell.
+      g->mirroredOffer_ = g->CurrentOffer();
       if (MessageBus* bus = BusOrNull())
         bus->ReplyObject(g->sheet_.CellAt(g->Model().Col(), g->Model().Row()));
     }
@@ -685,8 +690,22 @@ void cuiGrid::CharKey(int ch) { Act(Model().Col(), Model().Row(), ch, 0); }
 
 void cuiGrid::keyPressEvent(QKeyEvent* e) {
   if (!sheet_.HasSlots() || !isEnabled()) return;
+  if (EditorOpen()) {
+    // A key the inline editor leaves alone (a bare Shift, Ctrl, Alt or Caps
+    // Lock, a function key) travels up to the grid: it belongs to the
+    // editor all the same and must not close it.
+    e->accept();
+    return;
+  }
   if (sheet_.PopupMode() && e->key() == Qt::Key_Escape) {
     e->ignore();  // the popup window closes
+    return;
+  }
+  const Qt::KeyboardModifiers modifiers =
+      e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (!sheet_.PopupMode() &&
+      (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))) {
+    ShowPopupMenuAtCurrentCell();
     return;
   }
   struct Mods {
@@ -699,6 +718,7 @@ void cuiGrid::keyPressEvent(QKeyEvent* e) {
   } mods(*this, e->modifiers());
   CloseEditor(true);
   ClearStatus();
+  if (PopupShortcut(e)) return;
   if (GridKey(e->key(), e->modifiers())) return;
   int ch = -1;
   switch (e->key()) {
@@ -890,14 +910,16 @@ void cuiGrid::FitColumn(int col) {
   for (int r = 0; r < m.RowCount(); ++r) {
     CellDescriptor& cell = sheet_.CellAt(col, r);
     std::string text;
+    int room = 0;
     if (r < m.FixedRows()) {
       if (col + 1 < m.ColCount() && sheet_.CellAt(col + 1, r).Joined()) continue;
       text = twk::DisplayTextOf(cell);
     } else {
       text = DisplayTextOf(cell, 0);
+      room = sheet_.MarkRoom(cell);  // a flagged value stays readable
     }
     canvas_.SetFont(cell.font ? *cell.font : sheet_.BaseFont());
-    width = std::max(width, canvas_.TextExtent(text).cx);
+    width = std::max(width, canvas_.TextExtent(text).cx + room);
   }
   m.SetColWidth(col, static_cast<int>(width + 8 * scale + 0.5));
   sheet_.ColumnWidthsChanged();
@@ -907,16 +929,25 @@ void cuiGrid::FitColumn(int col) {
 
 // ---- focus -----------------------------------------------------------------------------
 
+namespace {
+// Opening a menu (the menu bar's, by the mouse or by Alt, or the cell's own)
+// or a popup window takes the focus only while it is open: the grid keeps
+// its popup menu, so that the Edit menu mirrors the current cell's items
+// however it is opened, and their choice still finds them.
+bool MenuFocusReason(Qt::FocusReason r) {
+  return r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason;
+}
+}  // namespace
+
 void cuiGrid::focusInEvent(QFocusEvent* e) {
   Model().SetHasFocus(true);
-  RefreshPopupMenu(true);
+  RefreshPopupMenu(!MenuFocusReason(e->reason()));
   viewport()->update();
   QAbstractScrollArea::focusInEvent(e);
 }
 
 void cuiGrid::focusOutEvent(QFocusEvent* e) {
-  // A popup (the cell's menu, a selection window) keeps the menu alive.
-  if (e->reason() != Qt::PopupFocusReason) {
+  if (!MenuFocusReason(e->reason())) {
     Model().SetHasFocus(false);
     if (builder_) {
       builder_.reset();
@@ -930,6 +961,14 @@ void cuiGrid::focusOutEvent(QFocusEvent* e) {
     viewport()->update();
   }
   QAbstractScrollArea::focusOutEvent(e);
+}
+
+void cuiGrid::contextMenuEvent(QContextMenuEvent* e) {
+  // The right button opens the menu when it goes down; the keyboard's
+  // request (the Menu key) opens it at the current cell. Either way the
+  // request ends here (the main window would offer its toolbar menu).
+  if (e->reason() == QContextMenuEvent::Keyboard && !sheet_.PopupMode()) ShowPopupMenuAtCurrentCell();
+  e->accept();
 }
 
 // ---- popup menu ------------------------------------------------------------------------
@@ -950,7 +989,8 @@ void cuiGrid::RefreshPopupMenu(bool force) {
     if (bus) bus->Send(msg::kRemoveMirroredItems, 0, kPopupMirrorLabel);
     if (key != nullptr && bus != nullptr) {
       builder_ = std::make_unique<MenuBuilder>(this, &popupRoot_, sheet_.Store(), *key,
-                                               &cuiGrid::MenuClick, this, *bus, sheet_.Handler());
+                                               &cuiGrid::MenuClick, this, *bus, sheet_.Handler(),
+                                               alive_);
       builder_->Build();
       bus->SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(builder_.get()),
                     kPopupMirrorLabel, *key);
@@ -959,15 +999,47 @@ void cuiGrid::RefreshPopupMenu(bool force) {
   if (bus) bus->Send(msg::kRefreshMenuStates, 0, 0);
 }
 
-void cuiGrid::MenuClick(void* self, MenuItem& item) {
+// The Edit menu's mirrored items (and a direct click of an item).
+void cuiGrid::MenuClick(void* self, const CellDescriptor& cell) {
   auto* g = static_cast<cuiGrid*>(self);
-  if (item.cell == nullptr) return;
-  g->Act(g->Model().Col(), g->Model().Row(), 0, item.cell->label);
+  g->QueuePopupCommand(cell.label, g->mirroredOffer_);
+}
+
+cuiGrid::PopupOffer cuiGrid::CurrentOffer() const {
+  PopupOffer o;
+  o.col = Model().Col();
+  o.row = Model().Row();
+  o.multi = multiActive_;
+  if (multiActive_) {
+    o.anchorCol = anchorCol_;
+    o.anchorRow = anchorRow_;
+  }
+  return o;
+}
+
+void cuiGrid::QueuePopupCommand(int label, const PopupOffer& offer) {
+  const std::shared_ptr<bool> alive = alive_;
+  QTimer::singleShot(0, this, [this, alive, label, offer] {
+    if (*alive) RunPopupCommand(label, offer);
+  });
+}
+
+void cuiGrid::RunPopupCommand(int label, const PopupOffer& offer) {
+  if (!*alive_ || !sheet_.HasSlots() || label == 0) return;
+  if (offer.col >= 0) {
+    const PopupOffer now = CurrentOffer();
+    if (now.col != offer.col || now.row != offer.row || now.multi != offer.multi ||
+        now.anchorCol != offer.anchorCol || now.anchorRow != offer.anchorRow)
+      return;
+  }
+  Act(Model().Col(), Model().Row(), 0, label);
 }
 
 namespace {
 
-void FillMenu(QMenu& menu, MenuItem& item) {
+using ChooseFn = std::function<void(int label)>;
+
+void FillMenu(QMenu& menu, MenuItem& item, const ChooseFn& choose) {
   for (int i = 0; i < item.Count(); ++i) {
     MenuItem* child = item.Child(i);
     if (!child->visible) continue;
@@ -979,7 +1051,7 @@ void FillMenu(QMenu& menu, MenuItem& item) {
     if (child->Count() > 0) {
       QMenu* sub = menu.addMenu(caption);
       sub->setEnabled(child->enabled);
-      FillMenu(*sub, *child);
+      FillMenu(*sub, *child, choose);
       continue;
     }
     if (!child->shortcut.empty()) caption += '\t' + ToQString(child->shortcut);
@@ -987,8 +1059,23 @@ void FillMenu(QMenu& menu, MenuItem& item) {
     a->setEnabled(child->enabled);
     a->setCheckable(child->checked);
     a->setChecked(child->checked);
-    QObject::connect(a, &QAction::triggered, &menu, [child] { child->Click(); });
+    // Bound to the command's label, never to the item (the menu closes and
+    // the grid may rebuild its items before the choice arrives).
+    const int label = child->cell != nullptr ? child->cell->label : 0;
+    QObject::connect(a, &QAction::triggered, &menu, [choose, label] { choose(label); });
   }
+}
+
+// The item of a menu tree whose shortcut is this key combination.
+const MenuItem* ItemWithShortcut(const MenuItem& item, const QKeySequence& keys) {
+  for (int i = 0; i < item.Count(); ++i) {
+    const MenuItem* child = item.Child(i);
+    if (!child->shortcut.empty() && child->cell != nullptr &&
+        QKeySequence::fromString(ToQString(child->shortcut)) == keys)
+      return child;
+    if (const MenuItem* deeper = ItemWithShortcut(*child, keys)) return deeper;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -997,11 +1084,48 @@ void cuiGrid::ShowPopupMenu(const QPoint& pos) {
   if (!builder_) RefreshPopupMenu(true);
   if (!builder_) return;
   builder_->RefreshStates(&popupRoot_);
-  // Not a child of the grid: a choice may close the sheet while the menu runs.
-  QPointer<QMenu> menu = new QMenu();
-  FillMenu(*menu, popupRoot_);
-  if (!menu->isEmpty()) menu->exec(viewport()->mapToGlobal(pos));
-  if (menu) menu->deleteLater();
+  if (!*alive_ || !builder_) return;
+  // Not a child of the grid: a choice may close the sheet while the menu
+  // winds up. It goes once it has closed.
+  auto* menu = new QMenu();
+  menu->setObjectName("CellPopupMenu");
+  QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+  const PopupOffer offer = CurrentOffer();
+  QPointer<cuiGrid> self(this);
+  FillMenu(*menu, popupRoot_, [self, offer](int label) {
+    if (self) self->QueuePopupCommand(label, offer);
+  });
+  if (menu->isEmpty()) {
+    delete menu;
+    return;
+  }
+  menu->popup(viewport()->mapToGlobal(pos));
+
+}
+
+void cuiGrid::ShowPopupMenuAtCurrentCell() {
+  if (!sheet_.HasSlots()) return;
+  const Rect r = Model().CellRect(Model().Col(), Model().Row());
+  // Below the cell's left part, as a right click into it would open it.
+  const QPoint at = r.IsEmpty() ? QPoint(0, 0) : QPoint(r.left + std::min(8, r.Width() / 2), r.bottom);
+  ShowPopupMenu(at);
+}
+
+bool cuiGrid::PopupShortcut(const QKeyEvent* e) {
+  if (sheet_.PopupMode()) return false;
+  if (!builder_) RefreshPopupMenu(true);
+  if (!builder_) return false;
+  const MenuItem* item = ItemWithShortcut(popupRoot_, QKeySequence(e->keyCombination()));
+  // "Edit..." is the Enter key itself, which the grid hands on as such.
+  if (item == nullptr || item->cell->label == CL_PMenu_Edit) return false;
+  const int label = item->cell->label;
+  builder_->RefreshStates(&popupRoot_);
+  if (!*alive_ || !builder_) return true;
+  item = ItemWithShortcut(popupRoot_, QKeySequence(e->keyCombination()));
+  // A command the menu shows disabled (Paste with nothing copied) does
+  // nothing from the keyboard either.
+  if (item != nullptr && item->visible && item->enabled) RunPopupCommand(label, CurrentOffer());
+  return true;
 }
 
 // ---- inline editor ---------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "sheet/MenuBuilder.h"
 #include "sheet/qt/QtCanvas.h"
 
+class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
 class QTimer;
@@ -58,8 +59,22 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   // The current cell's popup menu (null when none is built).
   MenuBuilder* PopupBuilder() const { return builder_.get(); }
   MenuItem& PopupRoot() { return popupRoot_; }
-  // Opens the popup menu at a viewport position (synchronously runs it).
+  // Opens the cell's popup menu at a viewport position (it stays open when
+  // this returns; a choice runs once the menu has closed), or at the
+  // current cell (the Menu key, Shift+F10).
   void ShowPopupMenu(const QPoint& pos);
+  void ShowPopupMenuAtCurrentCell();
+  // The cell and the rows a popup command is offered for: the current cell
+  // and the multi-selection when the menu was shown.
+  struct PopupOffer {
+    int col = -1, row = -1;  // -1: whatever is current when the command runs
+    bool multi = false;
+    int anchorCol = -1, anchorRow = -1;
+  };
+  PopupOffer CurrentOffer() const;
+  // Runs a popup command on the cell and rows it was offered for; nothing
+  // when the sheet is gone or the current cell or selection has moved since.
+  void RunPopupCommand(int label, const PopupOffer& offer);
   // Called when a choice in a popup selection window is done (the window
   // hides itself).
   void SetPopupDone(std::function<void()> fn) { popupDone_ = std::move(fn); }
@@ -78,6 +93,11 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   // Display text and value of a descriptor, marks of a triple.
   std::string DisplayTextOf(CellDescriptor& cell, int value);
   int DisplayValueOf(CellDescriptor& cell, int value);
+
+  // As small as a grid of one small cell may be: a popup list or a sheet
+  // dialog is exactly as large as its cells (the scroll area's own minimum
+  // makes room for scroll bars this grid may not have).
+  QSize minimumSizeHint() const override { return QSize(8, 8); }
 
   // GridView
   void InvalidateCell(int col, int row) override;
@@ -99,13 +119,19 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   void mouseMoveEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   static void OnBus(void* self, const Message& m);
   static void RepaintCallback(void* self, const CellAccessContext& ctx, std::uint8_t criteria);
   static void ReopenCallback(void* self);
-  static void MenuClick(void* self, MenuItem& item);
+  static void MenuClick(void* self, const CellDescriptor& cell);
+  // Runs the command once the event that chose it is over (a menu's
+  // choice arrives while the menu is still winding up).
+  void QueuePopupCommand(int label, const PopupOffer& offer);
+  // A key that is the shortcut of one of the cell's popup items runs it.
+  bool PopupShortcut(const QKeyEvent* e);
 
   void FillContext(CellAccessContext& ctx, int col, int row);
   bool GridKey(int key, Qt::KeyboardModifiers mods);
@@ -140,6 +166,9 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   std::string lastPopupKey_;
   MenuItem popupRoot_;
   std::unique_ptr<MenuBuilder> builder_;
+  // The offer of the Edit menu's mirrored items: the state when the menu
+  // last asked for this grid's cell (it does before it shows).
+  PopupOffer mirroredOffer_;
   QLineEdit* editor_ = nullptr;
   int editCol_ = -1, editRow_ = -1;
   bool closingEditor_ = false;
