@@ -5,6 +5,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
 #include <limits>
 #include <memory>
@@ -90,7 +91,7 @@ class MainWindowTest : public QObject {
 
   void windowHasItsCaptionFontMinimumAndParts() {
     Editor e({10, 10, 300, 100}, 3);
-    QCOMPARE(e.window->windowTitle(), QString("Untitled - TW-K208 Memory Editor"));
+    QCOMPARE(e.window->windowHandle()->title(), QString("Untitled - TW-K208 Memory Editor"));
     QCOMPARE(e.window->font().pixelSize(), 13);  // from GI_Form_Main_BasicCell
     QCOMPARE(e.window->minimumSize(), QSize(400, 200));
     QVERIFY(e.window->width() >= 400);

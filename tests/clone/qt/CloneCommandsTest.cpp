@@ -3,6 +3,7 @@
 // read shows the error box and leaves the document alone, a write sends the
 // image, and the COM selection entry rules.
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,8 +26,10 @@
 #include "app/qt/TForm1.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
+#include "common/qt/EditorFixture.h"
 #include "data/Labels.h"
 #include "file/CloneOpen.h"
+#include "sheet/qt/cuiGrid.h"
 #include "sheet/MessageBus.h"
 #include "sheet/qt/NavigationTree.h"
 #include "text/TextStore.h"
@@ -35,63 +38,12 @@ using namespace twk;
 
 namespace {
 
-bool NeverStopped() { return false; }
+using test::EditorFixture;
 
-class Answers : public Dialogs {
- public:
-  MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon icon,
-                       MsgButtons buttons) override {
-    texts.push_back(text);
-    icons.push_back(icon);
-    if (!answers.empty()) {
-      const MsgAnswer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  }
-  std::deque<MsgAnswer> answers;
-  std::vector<std::string> texts;
-  std::vector<MsgIcon> icons;
-};
-
-struct Editor {
-  Editor() {
-    SetDefaultTimerService(&timers);
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck(NeverStopped);
-    settings.left = 10;
-    settings.top = 10;
-    settings.width = 800;
-    settings.height = 600;
-    frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
-    window = std::make_unique<TForm1>(*frame, settings);
-    frame->Clone().Control().SetTracing(false);
-  }
-  ~Editor() {
-    window.reset();
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-    SetDefaultTimerService(nullptr);
-  }
+// The editor with its transfers untraced.
+struct Editor : EditorFixture {
+  Editor() { frame->Clone().Control().SetTracing(false); }
   void Run(int label, int index = 0) { frame->RunCommand(label, index, ""); }
-  // Opens a sheet by selecting its tree node, as a click does.
-  void OpenSheet(const QString& node, const std::string& address) {
-    for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
-      if (n->text(0) == node) frame->Tree()->setCurrentItem(n);
-    QVERIFY(QTest::qWaitFor([&] { return frame->OpenSheetAddress() == address; }, 3000));
-  }
-
-  QtTimerService timers;
-  TextStore mainText, helpText;
-  MessageBus bus;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  Answers dialogs;
-  std::unique_ptr<EditorFrame> frame;
-  std::unique_ptr<TForm1> window;
 };
 
 // Takes the URLs the desktop would open.
@@ -278,9 +230,26 @@ class CloneCommandsTest : public QObject {
     QCOMPARE(e.frame->CloneInfoModel(), int(e.frame->Clone().Info().block[21]));
     QCOMPARE(e.frame->CloneInfoRevision(), int(e.frame->Clone().Info().block[1]));
     QVERIFY(!e.window->isEnabled());  // the dialog owns the window while it is up
-    auto* ok = e.frame->Clone().InfoDialog()->findChild<QPushButton*>("CloneInfoOk");
+    QWidget* dialog = e.frame->Clone().InfoDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Sized from the built sheet: the whole grid shows, without scroll bars
+    // and without room to spare; no minimise or maximise box.
+    auto* grid = dialog->findChild<cuiGrid*>();
+    QVERIFY(grid);
+    QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid->viewport()->width(), grid->Model().TotalWidth());
+    QCOMPARE(grid->viewport()->height(), grid->Model().TotalHeight());
+    QVERIFY(dialog->width() < grid->Model().TotalWidth() + 100);
+    QVERIFY(dialog->windowFlags() & Qt::CustomizeWindowHint);
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // Wholly on the work area.
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(dialog->frameGeometry()));
+    // The button closes it (Enter does: it is the default button).
+    auto* ok = dialog->findChild<QPushButton*>("SheetDialogButton");
     QVERIFY(ok);
-    ok->click();
+    QVERIFY(ok->isDefault());
+    test::UserInput::Click(ok, ok->rect().center());
     QTRY_VERIFY(e.frame->Clone().InfoDialog() == nullptr);
     QVERIFY(e.window->isEnabled());
   }
@@ -400,15 +369,8 @@ class CloneCommandsTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit());
-  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   CloneCommandsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunQtTest(test, argc, argv);
 }
 
 #include "CloneCommandsTest.moc"

@@ -506,9 +506,10 @@ class SheetViewTest : public QObject {
     QCOMPARE(cell->label, int(CL_ChList_Comment));
     QCOMPARE(cell->index, TheSheet().CellAt(kColName, row0).index);
     QVERIFY(env_->bus.Request(msg::kRequestParentCell, 0, 0).empty());
-    // Choosing "Edit..." acts on the current cell: its editor opens.
+    // Choosing "Edit..." acts on the current cell once the choice's event
+    // is over: its editor opens.
     edit->Click();
-    QVERIFY(Grid()->EditorOpen());
+    QTRY_VERIFY(Grid()->EditorOpen());
   }
 
   void shiftArrowsSelectLinesAndAPlainMoveEndsThem() {
@@ -555,8 +556,8 @@ class SheetViewTest : public QObject {
     MenuItem* down = b->FindByLabel(CL_PMenu_CarryDown);
     QVERIFY(down != nullptr);
     down->Click();
+    QTRY_COMPARE(Shown(1, 2), std::string("211234567"));
     SetRowEditingPermitted(false);
-    QCOMPARE(Shown(1, 2), std::string("211234567"));
     QCOMPARE(Shown(2, 2), std::string("AB"));
     QCOMPARE(Shown(1, 3), std::string("211234568"));
     // The selection follows the rows; the focus is on the moved edge.
@@ -667,7 +668,7 @@ class SheetViewTest : public QObject {
     MenuBuilder* b = Grid()->PopupBuilder();
     QVERIFY(b != nullptr);
     b->FindByLabel(CL_PMenu_Clear)->Click();
-    QCOMPARE(rec.commands.back(), int(CL_PMenu_Clear));
+    QTRY_COMPARE(rec.commands.back(), int(CL_PMenu_Clear));
   }
 
   void aHandlerThatReopensTheSheetDuringItsActionIsSafe() {
@@ -711,9 +712,9 @@ class SheetViewTest : public QObject {
     QTest::mouseClick(Grid()->viewport(), Qt::RightButton, {}, QPoint(r.left + 2, r.top + 2));
     QCOMPARE(Grid()->Model().Row(), row);
     QCOMPARE(Grid()->Model().Col(), kColName);
+    QTRY_VERIFY(triggered);
     QVERIFY(captions.contains("Copy rows\tCtrl+C"));
-    QVERIFY(triggered);
-    QVERIFY(Grid()->EditorOpen());
+    QTRY_VERIFY(Grid()->EditorOpen());
   }
 
   void repaintMessagesRepaintTheMatchingCells_data() {
