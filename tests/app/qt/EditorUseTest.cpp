@@ -30,7 +30,7 @@
 #include "app/qt/QtDialogs.h"
 #include "app/qt/TForm1.h"
 #include "clone/qt/CloneCommands.h"
-#include "common/qt/EditorHarness.h"
+#include "common/qt/EditorFixture.h"
 #include "data/ChannelSheet.h"
 #include "data/ItemRecord.h"
 #include "data/Labels.h"
@@ -46,7 +46,7 @@
 #include "text/TextStore.h"
 
 using namespace twk;
-using test::EditorHarness;
+using test::EditorFixture;
 using test::Menus;
 using test::UserInput;
 
@@ -95,7 +95,7 @@ std::string RecordText(EepromImage& image, RecordKind kind, int index) {
 
 // Opens the popup menu of the current cell (or the Edit menu) by a route;
 // returns the menu that opened.
-QMenu* OpenCommands(EditorHarness& e, Route route, int col, int row) {
+QMenu* OpenCommands(EditorFixture& e, Route route, int col, int row) {
   switch (route) {
     case Route::PopupByMouse:
       e.ClickCell(col, row, Qt::RightButton);
@@ -109,7 +109,7 @@ QMenu* OpenCommands(EditorHarness& e, Route route, int col, int row) {
     case Route::EditMenuByKeys:
       return Menus::OpenByKeys('E');
     case Route::EditMenuByMouse:
-      return Menus::OpenByMouse(e.Window().menuBar(), "Edit");
+      return Menus::OpenByMouse(e.window->menuBar(), "Edit");
   }
   return Menus::Open();
 }
@@ -118,7 +118,7 @@ bool ByMouse(Route r) { return r == Route::PopupByMouse || r == Route::EditMenuB
 
 // Chooses a popup command by a route (for the cell (col, row), which is
 // current or inside the selection).
-bool RunCommand(EditorHarness& e, Route route, const QString& caption, int col, int row) {
+bool RunCommand(EditorFixture& e, Route route, const QString& caption, int col, int row) {
   QMenu* menu = OpenCommands(e, route, col, row);
   if (menu == nullptr) return false;
   const bool chosen = Menus::Choose(menu, caption, ByMouse(route) ? Menus::How::Mouse : Menus::How::Keys);
@@ -142,7 +142,7 @@ const std::vector<std::pair<const char*, Route>>& Routes() {
 }
 
 // The first rows of the INT sheet whose slots are in use.
-std::vector<int> UsedRows(EditorHarness& e, int count) {
+std::vector<int> UsedRows(EditorFixture& e, int count) {
   std::vector<int> rows;
   for (int r = 1; r < e.CurrentSheet()->RowCount() && static_cast<int>(rows.size()) < count; ++r)
     if (e.Shown(kColTag, r) != "---") rows.push_back(r);
@@ -150,7 +150,7 @@ std::vector<int> UsedRows(EditorHarness& e, int count) {
 }
 
 // The DSC IDs of directory rows 1.. as shown ("" for an empty record).
-std::vector<std::string> Ids(EditorHarness& e, int rows) {
+std::vector<std::string> Ids(EditorFixture& e, int rows) {
   std::vector<std::string> out;
   for (int r = 1; r <= rows; ++r) out.push_back(e.Shown(kColId, r));
   return out;
@@ -205,7 +205,7 @@ class EditorUseTest : public QObject {
   void typedTextKeepsEveryLetter() {
     QFETCH(QStringList, steps);
     QFETCH(QString, typed);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.Ready());
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     const int row = UsedRows(e, 1).at(0);
@@ -241,7 +241,7 @@ class EditorUseTest : public QObject {
   }
   void everyRouteOffersTheCellsCommands() {
     QFETCH(int, route);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     const int row = UsedRows(e, 2).at(1);
     QVERIFY(e.ClickCell(kColName, row));
@@ -265,9 +265,9 @@ class EditorUseTest : public QObject {
   }
   void copyAndPasteThreeRows() {
     QFETCH(int, route);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
-    EepromImage& image = e.Frame().Current();
+    EepromImage& image = e.frame->Current();
     const std::vector<int> used = UsedRows(e, 12);
     const int from = used.at(1), to = used.at(8);
     const int slotFrom = e.CurrentSheet()->CellAt(kColName, from).index;
@@ -292,7 +292,7 @@ class EditorUseTest : public QObject {
 
     QVERIFY(e.ClickCell(kColName, to));
     QVERIFY(!e.Grid()->MultiSelectionActive());
-    e.Boxes().answers = {MsgAnswer::Ok};  // the rows pasted into hold data
+    e.dialogs.answers = {MsgAnswer::Ok};  // the rows pasted into hold data
     if (route < 0)
       UserInput::Press(Qt::Key_V, Qt::ControlModifier);
     else
@@ -342,13 +342,13 @@ class EditorUseTest : public QObject {
     QFETCH(int, count);
     QFETCH(QStringList, ids);
     SetRowEditingPermitted(true);
-    EditorHarness e;
+    EditorFixture e;
     for (int i = 0; i < 4; ++i) Commit(CT_DscIndId, CL_DscIndId_Id, i, "21100000" + std::to_string(i + 1));
     for (int i = 0; i < 4; ++i) Commit(CT_DscIndId, CL_DscIndId_Comment, i, "N" + std::to_string(i + 1));
     QVERIFY(e.OpenSheet("DSC directory", kDscSheet));
     QVERIFY(e.ClickCell(kColId, row));
     for (int i = 1; i < count; ++i) UserInput::Press(Qt::Key_Down, Qt::ShiftModifier);
-    e.Boxes().answers = {MsgAnswer::Ok};
+    e.dialogs.answers = {MsgAnswer::Ok};
     QVERIFY(RunCommand(e, Route(route), command, kColId, row));
     if (command == "Copy rows") {
       QVERIFY(UserInput::WaitFor([&] { return RecordClipboard().Count() == count; }));
@@ -373,22 +373,22 @@ class EditorUseTest : public QObject {
   }
   void disabledRowCommandsDoNothing() {
     QFETCH(int, route);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     const int row = UsedRows(e, 3).at(2);
     QVERIFY(e.ClickCell(kColName, row));
-    const EepromImage before(e.Frame().Current());
+    const EepromImage before(e.frame->Current());
     for (const char* caption : {"Move up", "Move down", "Clear rows", "Delete rows", "Insert empty rows"}) {
       QMenu* menu = OpenCommands(e, Route(route), kColName, row);
       QVERIFY(menu);
-      QAction* item = EditorHarness::Item(menu, caption);
+      QAction* item = EditorFixture::Item(menu, caption);
       QVERIFY(item);
       QVERIFY2(!item->isEnabled(), caption);
       QVERIFY(!Menus::Choose(menu, caption, Menus::How::Keys));
       UserInput::Click(menu, menu->actionGeometry(item).center());
       Menus::CloseAll();
       UserInput::Settle();
-      QVERIFY2(e.Frame().Current().Equals(before), caption);
+      QVERIFY2(e.frame->Current().Equals(before), caption);
     }
   }
 
@@ -422,7 +422,7 @@ class EditorUseTest : public QObject {
     QFETCH(QString, sheet);
     QFETCH(int, col);
     QFETCH(QString, list);
-    EditorHarness e;
+    EditorFixture e;
     const bool dsc = sheet == kDscSheet;
     QVERIFY(e.OpenSheet(dsc ? "DSC directory" : "INT channels", sheet.toStdString()));
     const int row = dsc ? 3 : UsedRows(e, 4).at(3);
@@ -441,7 +441,7 @@ class EditorUseTest : public QObject {
         // The P/C list: the choice lands in the image.
         const int slot = e.CurrentSheet()->CellAt(col, row).index;
         QVERIFY(ChoosePopupEntry("Make this the P channel (priority)"));
-        QCOMPARE(int(e.Frame().Current().GetWord(mem::PChannelWord(mem::kPlanInt))), slot);
+        QCOMPARE(int(e.frame->Current().GetWord(mem::PChannelWord(mem::kPlanInt))), slot);
         QCOMPARE(e.Shown(kColPC, row).substr(0, 1), std::string("P"));
       } else {
         UserInput::Press(Qt::Key_Escape);
@@ -459,9 +459,9 @@ class EditorUseTest : public QObject {
   }
   void listToggleReopensTheSheetAtTheSlot() {
     QFETCH(bool, fromUnused);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
-    EepromImage& image = e.Frame().Current();
+    EepromImage& image = e.frame->Current();
     const RecordKind kind = RecordKind::IntChannel;
     int slot = -1;
     for (int s = 40; s < 256 && slot < 0; ++s)
@@ -475,8 +475,8 @@ class EditorUseTest : public QObject {
     // The sheet is reopened in the used-channels view, the cursor on the slot.
     QVERIFY(UserInput::WaitFor(
         [&] { return e.CurrentSheet()->RowCount() == 1 + ShownSlotCount(image, kind); }));
-    QCOMPARE(e.Settings().chListType, 1);
-    QCOMPARE(e.Frame().OpenSheetAddress(), std::string(kIntSheet));
+    QCOMPARE(e.settings.chListType, 1);
+    QCOMPARE(e.frame->OpenSheetAddress(), std::string(kIntSheet));
     const GridModel& m = e.Grid()->Model();
     QCOMPARE(e.CurrentSheet()->CellAt(m.Col(), m.Row()).index, expectSlot);
     QCOMPARE(m.Col(), kColPC);
@@ -486,7 +486,7 @@ class EditorUseTest : public QObject {
     UserInput::Press(Qt::Key_Return);
     QVERIFY(ChoosePopupEntry("Show all channels"));
     QVERIFY(UserInput::WaitFor([&] { return e.CurrentSheet()->RowCount() == 257; }));
-    QCOMPARE(e.Settings().chListType, 0);
+    QCOMPARE(e.settings.chListType, 0);
     QCOMPARE(e.CurrentSheet()->CellAt(e.Grid()->Model().Col(), e.Grid()->Model().Row()).index,
              expectSlot);
   }
@@ -494,9 +494,9 @@ class EditorUseTest : public QObject {
   // In the used-channels view a row switched out of use goes, and the
   // cursor moves on to the next shown slot.
   void aRowTakenOutOfUseLeavesTheUsedView() {
-    EditorHarness e({.settings = [](AppSettings& s) { s.chListType = 1; }});
+    EditorFixture e({.settings = [](AppSettings& s) { s.chListType = 1; }});
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
-    EepromImage& image = e.Frame().Current();
+    EepromImage& image = e.frame->Current();
     const RecordKind kind = RecordKind::IntChannel;
     const int rows = e.CurrentSheet()->RowCount();
     // A plain channel in use (not the P or C channel, which always show).
@@ -517,22 +517,21 @@ class EditorUseTest : public QObject {
     QVERIFY(now > slot);
   }
 
-  // ---- menu commands are never silent ----------------------------------------
+  // ---- menu commands are never silent: the help window and the about box
+  // are not built yet, and say so ------------------------------------------
 
   void unbuiltCommandsSaySo_data() {
     QTest::addColumn<QString>("how");  // "menu:Title/Item", "popup:Item" or "key:F1"
     QTest::addColumn<int>("line");     // of GI_AppInd_NotAvailable
-    QTest::newRow("Print current sheet") << "menu:F/Print current sheet..." << 0;
-    QTest::newRow("Print all sheets") << "menu:F/Print all sheets..." << 0;
-    QTest::newRow("Help contents") << "menu:H/Contents" << 1;
-    QTest::newRow("About") << "menu:H/About..." << 2;
-    QTest::newRow("Help on this item") << "popup:Help on this item" << 1;
-    QTest::newRow("F1 in the grid") << "key:F1" << 1;
+    QTest::newRow("Help contents") << "menu:H/Contents" << 0;
+    QTest::newRow("About") << "menu:H/About..." << 1;
+    QTest::newRow("Help on this item") << "popup:Help on this item" << 0;
+    QTest::newRow("F1 in the grid") << "key:F1" << 0;
   }
   void unbuiltCommandsSaySo() {
     QFETCH(QString, how);
     QFETCH(int, line);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     const int row = UsedRows(e, 1).at(0);
     QVERIFY(e.ClickCell(kColName, row));
@@ -571,7 +570,7 @@ class EditorUseTest : public QObject {
     QFETCH(QString, path);
     QFETCH(int, checkedCom);
     QFETCH(bool, otherChecked);
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     bool answered = false;
     test::WhenModal([&](QWidget* dialog) {
@@ -595,8 +594,8 @@ class EditorUseTest : public QObject {
       auto* ok = dialog->findChild<QPushButton*>("ComSelectOk");
       UserInput::Click(ok, ok->rect().center());
       if (!accepted) {
-        QCOMPARE(e.Boxes().shown.size(), std::size_t(1));
-        QCOMPARE(e.Boxes().shown[0].text, MainText().GetSectionText("GI_AppInd_Opt_ComSel_OutofRange"));
+        QCOMPARE(e.dialogs.texts.size(), std::size_t(1));
+        QCOMPARE(e.dialogs.texts[0], MainText().GetSectionText("GI_AppInd_Opt_ComSel_OutofRange"));
         QVERIFY(dialog->isVisible());
         auto* cancel = dialog->findChild<QPushButton*>("ComSelectCancel");
         UserInput::Click(cancel, cancel->rect().center());
@@ -605,16 +604,16 @@ class EditorUseTest : public QObject {
     });
     QVERIFY(Menus::Choose(Menus::OpenByKeys('P'), "Other port...", Menus::How::Keys));
     QVERIFY(answered);
-    QCOMPARE(e.Settings().comPort, port);
-    QCOMPARE(QString::fromStdString(e.Frame().Clone().DevicePath()), path);
+    QCOMPARE(e.settings.comPort, port);
+    QCOMPARE(QString::fromStdString(e.frame->Clone().DevicePath()), path);
     // The Port menu and the toolbar's port buttons follow.
     QMenu* menu = Menus::OpenByKeys('P');
     QVERIFY(menu);
     for (int n = 1; n <= 4; ++n)
-      QCOMPARE(EditorHarness::Item(menu, QString("COM%1").arg(n))->isChecked(), n == checkedCom);
-    QCOMPARE(EditorHarness::Item(menu, "Other port...")->isChecked(), otherChecked);
+      QCOMPARE(EditorFixture::Item(menu, QString("COM%1").arg(n))->isChecked(), n == checkedCom);
+    QCOMPARE(EditorFixture::Item(menu, "Other port...")->isChecked(), otherChecked);
     Menus::CloseAll();
-    for (const MainToolBar::Button& b : e.Frame().Toolbar()->Buttons()) {
+    for (const MainToolBar::Button& b : e.frame->Toolbar()->Buttons()) {
       if (!b.action || !b.action->toolTip().startsWith("COM")) continue;
       QCOMPARE(b.action->isChecked(), b.action->toolTip() == QString("COM%1").arg(checkedCom));
     }
@@ -626,7 +625,7 @@ class EditorUseTest : public QObject {
   // pulled wholly onto the work area.
   void dialogsOpenWhollyOnTheWorkArea() {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    EditorHarness e({.bounds = {work.right() - 300, work.top() + 40, 800, 600}});
+    EditorFixture e({.bounds = {work.right() - 300, work.top() + 40, 800, 600}});
     QVERIFY(e.Ready());
     QRect placed;
     test::WhenModal([&](QWidget* dialog) {
@@ -676,7 +675,7 @@ class EditorUseTest : public QObject {
 
   // A selection list opens exactly as large as its grid.
   void selectionListIsSizedToItsGrid() {
-    EditorHarness e;
+    EditorFixture e;
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     QVERIFY(e.ClickCell(kColTag, UsedRows(e, 1).at(0)));
     UserInput::Press(Qt::Key_Return);
@@ -706,13 +705,13 @@ class EditorUseTest : public QObject {
     QFETCH(QString, sheet);
     QFETCH(int, col);
     QFETCH(QString, value);
-    EditorHarness e;
+    EditorFixture e;
     // The flagged value: the same MMSI twice; every weather channel off.
     for (int i = 0; i < 2; ++i) Commit(CT_DscIndId, CL_DscIndId_Id, i, "211234567");
     for (int i = 0; i < 2; ++i) Commit(CT_DscIndId, CL_DscIndId_Comment, i, "TUG");
-    e.Frame().Current().SetWord(mem::kWeatherFlags, 0x3FF);
-    e.Frame().Current().SetByte(0x418, 7);
-    e.Bus().Send(msg::kPlanOptionsChanged, 0, 0);
+    e.frame->Current().SetWord(mem::kWeatherFlags, 0x3FF);
+    e.frame->Current().SetByte(0x418, 7);
+    e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QVERIFY(e.OpenSheet(node, sheet.toStdString()));
     const int row = 2;
     QCOMPARE(QString::fromStdString(e.Shown(col, row)), value);
@@ -741,8 +740,8 @@ class EditorUseTest : public QObject {
   }
 
   void treeShowsWholeLabels() {
-    EditorHarness e;
-    NavigationTree* tree = e.Frame().Tree();
+    EditorFixture e;
+    NavigationTree* tree = e.frame->Tree();
     for (QTreeWidgetItem* n : tree->AllNodes()) n->setExpanded(true);
     UserInput::Settle();
     // At the default width no label is cut: every node lies inside the
@@ -756,7 +755,7 @@ class EditorUseTest : public QObject {
     QVERIFY(tree->viewport()->width() >= column);
     QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
     // Narrowed, it scrolls sideways instead of cutting labels.
-    e.Window().Splitter()->setSizes({80, 700});
+    e.window->Splitter()->setSizes({80, 700});
     UserInput::Settle();
     QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(tree->header()->sectionSize(0), column);
@@ -764,24 +763,24 @@ class EditorUseTest : public QObject {
 
   // The title marks unsaved changes: "name* - program".
   void titleMarksUnsavedChanges() {
-    EditorHarness e;
+    EditorFixture e;
     QTemporaryDir dir;
     const QString program = QString::fromStdString(MainText().GetFirstLine("GI_Sys_AppTitle"));
-    QCOMPARE(e.Window().windowHandle()->title(), "Untitled - " + program);
+    QCOMPARE(e.window->windowHandle()->title(), "Untitled - " + program);
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
     QVERIFY(e.ClickCell(kColName, UsedRows(e, 1).at(0)));
     UserInput::Type("Q");
     UserInput::Press(Qt::Key_Return);
-    QVERIFY(e.Window().isWindowModified());
-    QCOMPARE(e.Window().windowHandle()->title(), "Untitled* - " + program);
-    e.Files().answers = {dir.filePath("boat.cln").toStdString()};
+    QVERIFY(e.window->isWindowModified());
+    QCOMPARE(e.window->windowHandle()->title(), "Untitled* - " + program);
+    e.files.answers = {dir.filePath("boat.cln").toStdString()};
     QVERIFY(Menus::Choose(Menus::OpenByKeys('F'), "Save As...", Menus::How::Keys));
-    QCOMPARE(e.Window().windowHandle()->title(), "boat.cln - " + program);
-    QVERIFY(!e.Window().isWindowModified());
+    QCOMPARE(e.window->windowHandle()->title(), "boat.cln - " + program);
+    QVERIFY(!e.window->isWindowModified());
     QVERIFY(UserInput::WaitFor([&] { return e.Grid() && e.Grid()->hasFocus(); }));
     UserInput::Type("R");
     UserInput::Press(Qt::Key_Return);
-    QCOMPARE(e.Window().windowHandle()->title(), "boat.cln* - " + program);
+    QCOMPARE(e.window->windowHandle()->title(), "boat.cln* - " + program);
   }
 };
 

@@ -21,7 +21,7 @@
 #include "app/FileDialogs.h"
 #include "app/SettingsBackend.h"
 #include "app/qt/AppImages.h"
-#include "common/qt/EditorHarness.h"
+#include "common/qt/EditorFixture.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtFileDialogs.h"
 #include "app/qt/QtTimerService.h"
@@ -39,20 +39,12 @@ using namespace twk;
 
 namespace {
 
-using test::EditorHarness;
+using test::EditorFixture;
 
-QStringList NodeTexts(const EditorHarness& e) {
+QStringList NodeTexts(const EditorFixture& e) {
   QStringList out;
-  for (QTreeWidgetItem* n : e.Frame().Tree()->AllNodes()) out << n->text(0);
+  for (QTreeWidgetItem* n : e.frame->Tree()->AllNodes()) out << n->text(0);
   return out;
-}
-
-// Selects a tree node from the program and waits for its sheet.
-bool OpenByTree(EditorHarness& e, const QString& text, const std::string& address) {
-  QTreeWidgetItem* n = e.Node(text);
-  if (!n) return false;
-  e.Frame().Tree()->setCurrentItem(n);
-  return QTest::qWaitFor([&] { return e.Frame().OpenSheetAddress() == address; }, 3000);
 }
 
 }  // namespace
@@ -74,12 +66,12 @@ class EditorWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void menusAreBuiltWithTheirItemsAndStates() {
-    EditorHarness e;
+    EditorFixture e;
     QStringList titles;
-    for (QAction* a : e.Window().menuBar()->actions()) titles << a->text().remove('&');
+    for (QAction* a : e.window->menuBar()->actions()) titles << a->text().remove('&');
     QCOMPARE(titles, QStringList({"File", "Edit", "View", "Port", "Clone", "Help"}));
     QMenu* file = e.TopMenu("File");
-    QAction* open = EditorHarness::Item(file, "Open...");
+    QAction* open = EditorFixture::Item(file, "Open...");
     QVERIFY(open);
     QCOMPARE(open->shortcut(), QKeySequence("Ctrl+O"));
     // An empty recent list shows one disabled item with its own caption
@@ -96,30 +88,30 @@ class EditorWindowTest : public QObject {
     QCOMPARE(recentShown, 1);
     // Check marks from the settings.
     QMenu* view = e.TopMenu("View");
-    QVERIFY(EditorHarness::Item(view, "Toolbar")->isChecked());
-    QMenu* sizes = EditorHarness::Item(view, "Font size")->menu();
+    QVERIFY(EditorFixture::Item(view, "Toolbar")->isChecked());
+    QMenu* sizes = EditorFixture::Item(view, "Font size")->menu();
     QVERIFY(sizes);
-    QVERIFY(EditorHarness::Item(sizes, "100 %")->isChecked());
-    QVERIFY(!EditorHarness::Item(sizes, "150 %")->isChecked());
+    QVERIFY(EditorFixture::Item(sizes, "100 %")->isChecked());
+    QVERIFY(!EditorFixture::Item(sizes, "150 %")->isChecked());
     QMenu* port = e.TopMenu("Port");
-    QVERIFY(EditorHarness::Item(port, "COM1")->isChecked());
-    QVERIFY(!EditorHarness::Item(port, "COM2")->isChecked());
+    QVERIFY(EditorFixture::Item(port, "COM1")->isChecked());
+    QVERIFY(!EditorFixture::Item(port, "COM2")->isChecked());
     // The empty Edit menu holds the disabled "no item" entry.
     QMenu* edit = e.TopMenu("Edit");
-    QAction* none = EditorHarness::Item(edit, "(no item)");
+    QAction* none = EditorFixture::Item(edit, "(no item)");
     QVERIFY(none);
     QVERIFY(!none->isEnabled());
   }
 
   void menuAndToolbarClicksRunTheirCommands() {
-    EditorHarness e;
+    EditorFixture e;
     QMenu* port = e.TopMenu("Port");
-    EditorHarness::Item(port, "COM3")->trigger();
-    QCOMPARE(e.Settings().comPort, 3);
-    QVERIFY(EditorHarness::Item(port, "COM3")->isChecked());
-    QVERIFY(!EditorHarness::Item(port, "COM1")->isChecked());
+    EditorFixture::Item(port, "COM3")->trigger();
+    QCOMPARE(e.settings.comPort, 3);
+    QVERIFY(EditorFixture::Item(port, "COM3")->isChecked());
+    QVERIFY(!EditorFixture::Item(port, "COM1")->isChecked());
     // The toolbar follows (message 2 -> 20).
-    const MainToolBar* bar = e.Frame().Toolbar();
+    const MainToolBar* bar = e.frame->Toolbar();
     QAction* com3 = nullptr;
     QAction* com2 = nullptr;
     for (const MainToolBar::Button& b : bar->Buttons()) {
@@ -129,52 +121,52 @@ class EditorWindowTest : public QObject {
     QVERIFY(com3 && com2);
     QVERIFY(com3->isChecked());
     com2->trigger();
-    QCOMPARE(e.Settings().comPort, 2);
+    QCOMPARE(e.settings.comPort, 2);
     QVERIFY(com2->isChecked());
     QVERIFY(!com3->isChecked());
-    e.Frame().Menu()->Refresh();
-    QVERIFY(EditorHarness::Item(port, "COM2")->isChecked());
+    e.frame->Menu()->Refresh();
+    QVERIFY(EditorFixture::Item(port, "COM2")->isChecked());
 
     // View Toolbar hides every row of the toolbar and clears its mark.
     QMenu* view = e.TopMenu("View");
-    EditorHarness::Item(view, "Toolbar")->trigger();
-    QCOMPARE(e.Settings().toolbarVisible, 0);
-    QVERIFY(!e.Window().MainToolBar()->isVisible());
-    QVERIFY(!EditorHarness::Item(view, "Toolbar")->isChecked());
+    EditorFixture::Item(view, "Toolbar")->trigger();
+    QCOMPARE(e.settings.toolbarVisible, 0);
+    QVERIFY(!e.window->MainToolBar()->isVisible());
+    QVERIFY(!EditorFixture::Item(view, "Toolbar")->isChecked());
     // Font size: the setting, the mark, and the sheet reopened at the size.
-    QVERIFY(OpenByTree(e, "INT channels", "GI_Sheet_IntCh"));
-    EditorHarness::Item(EditorHarness::Item(view, "Font size")->menu(), "150 %")->trigger();
-    QCOMPARE(e.Settings().fontSizePercentage, 150);
-    QVERIFY(EditorHarness::Item(EditorHarness::Item(view, "Font size")->menu(), "150 %")->isChecked());
-    QVERIFY(QTest::qWaitFor([&] { return e.Frame().HasOpenSheet(); }, 3000));
-    QCOMPARE(e.Frame().OpenSheetAddress(), std::string("GI_Sheet_IntCh"));
+    QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
+    EditorFixture::Item(EditorFixture::Item(view, "Font size")->menu(), "150 %")->trigger();
+    QCOMPARE(e.settings.fontSizePercentage, 150);
+    QVERIFY(EditorFixture::Item(EditorFixture::Item(view, "Font size")->menu(), "150 %")->isChecked());
+    QVERIFY(QTest::qWaitFor([&] { return e.frame->HasOpenSheet(); }, 3000));
+    QCOMPARE(e.frame->OpenSheetAddress(), std::string("GI_Sheet_IntCh"));
   }
 
   void editMenuMirrorsTheFocusedGridsPopupItems() {
-    EditorHarness e;
-    e.Window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&e.Window()));
-    QVERIFY(OpenByTree(e, "INT channels", "GI_Sheet_IntCh"));
-    e.Frame().Sheets()->FocusGrid();
+    EditorFixture e;
+    e.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
+    QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
+    e.frame->Sheets()->FocusGrid();
     QMenu* edit = e.TopMenu("Edit");
-    QVERIFY(QTest::qWaitFor([&] { return EditorHarness::Item(edit, "Copy rows") != nullptr; }, 3000));
-    QAction* copy = EditorHarness::Item(edit, "Copy rows");
+    QVERIFY(QTest::qWaitFor([&] { return EditorFixture::Item(edit, "Copy rows") != nullptr; }, 3000));
+    QAction* copy = EditorFixture::Item(edit, "Copy rows");
     // The grid's keys are shown, not taken from it.
     QVERIFY(copy->text().contains('\t'));
     QVERIFY(copy->shortcut().isEmpty());
-    QAction* none = EditorHarness::Item(edit, "(no item)");
+    QAction* none = EditorFixture::Item(edit, "(no item)");
     QVERIFY(!none || !none->isVisible());
     // The sheet goes: so do its items, and the empty entry is back.
-    e.Frame().CloseCurrentSheet();
-    e.Frame().Menu()->Refresh();
-    QVERIFY(!EditorHarness::Item(edit, "Copy rows"));
-    QVERIFY(EditorHarness::Item(edit, "(no item)"));
-    QVERIFY(EditorHarness::Item(edit, "(no item)")->isVisible());
+    e.frame->CloseCurrentSheet();
+    e.frame->Menu()->Refresh();
+    QVERIFY(!EditorFixture::Item(edit, "Copy rows"));
+    QVERIFY(EditorFixture::Item(edit, "(no item)"));
+    QVERIFY(EditorFixture::Item(edit, "(no item)")->isVisible());
   }
 
   void toolbarIsBuiltFromItsBody() {
-    EditorHarness e;
-    const MainToolBar* bar = e.Frame().Toolbar();
+    EditorFixture e;
+    const MainToolBar* bar = e.frame->Toolbar();
     QStringList hints;
     int gaps = 0;
     for (const MainToolBar::Button& b : bar->Buttons()) {
@@ -276,8 +268,8 @@ class EditorWindowTest : public QObject {
   }
 
   void treeIsBuiltAndAClickOpensTheSheet() {
-    EditorHarness e;
-    NavigationTree* tree = e.Frame().Tree();
+    EditorFixture e;
+    NavigationTree* tree = e.frame->Tree();
     QVERIFY(tree);
     QVERIFY(tree->isVisible());
     QCOMPARE(tree->topLevelItem(0)->text(0), QString("Radio TW-K208"));
@@ -286,43 +278,43 @@ class EditorWindowTest : public QObject {
     QVERIFY2(!e.Node("Maker adjustment"), "no maker node while maker mode is off");
     QCOMPARE(tree->ChangeDelay(), 300);
 
-    QVERIFY(OpenByTree(e, "INT channels", "GI_Sheet_IntCh"));
-    QVERIFY(e.Frame().Sheets()->IsOpen());
-    QCOMPARE(e.Frame().Sheets()->CurrentSheet()->Key(), std::string("GI_Sheet_IntCh"));
-    QVERIFY(e.Frame().Sheets()->isVisible());
-    QVERIFY(OpenByTree(e, "DSC directory", "GI_Sheet_DscIndId"));
-    QCOMPARE(e.Frame().Sheets()->CurrentSheet()->Key(), std::string("GI_Sheet_DscIndId"));
+    QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
+    QVERIFY(e.frame->Sheets()->IsOpen());
+    QCOMPARE(e.frame->Sheets()->CurrentSheet()->Key(), std::string("GI_Sheet_IntCh"));
+    QVERIFY(e.frame->Sheets()->isVisible());
+    QVERIFY(e.OpenByTree("DSC directory", "GI_Sheet_DscIndId"));
+    QCOMPARE(e.frame->Sheets()->CurrentSheet()->Key(), std::string("GI_Sheet_DscIndId"));
     // A folder node without a sheet leaves the open sheet.
     tree->setCurrentItem(e.Node("DSC"));
     QTest::qWait(500);
-    QCOMPARE(e.Frame().OpenSheetAddress(), std::string("GI_Sheet_DscIndId"));
+    QCOMPARE(e.frame->OpenSheetAddress(), std::string("GI_Sheet_DscIndId"));
     // Print current follows the open sheet.
-    QVERIFY(e.Frame().CanPrintCurrent());
+    QVERIFY(e.frame->CanPrintCurrent());
   }
 
   void leavingASheetAndComingBackKeepsTheRow() {
-    EditorHarness e;
-    QVERIFY(OpenByTree(e, "INT channels", "GI_Sheet_IntCh"));
-    cuiGrid* grid = e.Frame().Sheets()->Grid();
+    EditorFixture e;
+    QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
+    cuiGrid* grid = e.frame->Sheets()->Grid();
     QVERIFY(grid);
-    const SheetPosition start = e.Frame().Sheets()->Position();
+    const SheetPosition start = e.frame->Sheets()->Position();
     grid->FocusTo(start.col, 40, true);
-    QCOMPARE(e.Frame().Sheets()->Position().row, 40);
-    QVERIFY(OpenByTree(e, "User channels", "GI_Sheet_FreeCh"));
-    QVERIFY(OpenByTree(e, "DSC directory", "GI_Sheet_DscIndId"));
-    QVERIFY(OpenByTree(e, "INT channels", "GI_Sheet_IntCh"));
-    QCOMPARE(e.Frame().Sheets()->Position().row, 40);
-    QCOMPARE(e.Frame().SheetHistory().front().sheet, std::string("GI_Sheet_DscIndId"));
+    QCOMPARE(e.frame->Sheets()->Position().row, 40);
+    QVERIFY(e.OpenByTree("User channels", "GI_Sheet_FreeCh"));
+    QVERIFY(e.OpenByTree("DSC directory", "GI_Sheet_DscIndId"));
+    QVERIFY(e.OpenByTree("INT channels", "GI_Sheet_IntCh"));
+    QCOMPARE(e.frame->Sheets()->Position().row, 40);
+    QCOMPARE(e.frame->SheetHistory().front().sheet, std::string("GI_Sheet_DscIndId"));
   }
 
   void treeFollowsThePlanOptions() {
-    EditorHarness e;
-    EepromImage& image = e.Frame().Current();
+    EditorFixture e;
+    EepromImage& image = e.frame->Current();
     image.SetByte(0x418, 0);
-    e.Bus().Send(msg::kPlanOptionsChanged, 0, 0);
+    e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QVERIFY(!e.Node("USA channels") && !e.Node("CANADA channels") && !e.Node("Weather channels"));
     image.SetByte(0x418, 7);
-    e.Bus().Send(msg::kPlanOptionsChanged, 0, 0);
+    e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     const QStringList nodes = NodeTexts(e);
     const int i = nodes.indexOf("INT channels");
     QVERIFY(i >= 0);
@@ -330,15 +322,15 @@ class EditorWindowTest : public QObject {
              QStringList({"INT channels", "USA channels", "CANADA channels", "Weather channels"}));
     // Only USA (bit 0): the other two go, USA stays after INT.
     image.SetByte(0x418, 1);
-    e.Bus().Send(msg::kPlanOptionsChanged, 0, 0);
+    e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QCOMPARE(NodeTexts(e).mid(i, 3),
              QStringList({"INT channels", "USA channels", "User channels"}));
   }
 
   void warningMarksFollowTheCheckList() {
-    EditorHarness e;
+    EditorFixture e;
     int errors = -1, warnings = -1;
-    e.Frame().RefreshWarnings(&errors, &warnings);
+    e.frame->RefreshWarnings(&errors, &warnings);
     QCOMPARE(errors, 0);  // the initial image is clean
     QCOMPARE(warnings, 0);
     // The same ID twice (a warning) and an ID without a name (an error) on
@@ -348,25 +340,25 @@ class EditorWindowTest : public QObject {
       Commit(CT_DscIndId, CL_DscIndId_Comment, row, "TUG");
     }
     Commit(CT_DscIndId, CL_DscIndId_Id, 1, "316000002");
-    e.Frame().RefreshWarnings(&errors, &warnings);
+    e.frame->RefreshWarnings(&errors, &warnings);
     QTreeWidgetItem* directory = e.Node("DSC directory");
     QTreeWidgetItem* folder = e.Node("DSC");
-    QCOMPARE(e.Frame().Tree()->OverlayOf(directory), kOverlayError);  // the error wins
+    QCOMPARE(e.frame->Tree()->OverlayOf(directory), kOverlayError);  // the error wins
     QVERIFY(!folder->isExpanded());
-    QCOMPARE(e.Frame().Tree()->OverlayOf(folder), kOverlayError);  // shows its hidden child
+    QCOMPARE(e.frame->Tree()->OverlayOf(folder), kOverlayError);  // shows its hidden child
     QCOMPARE(errors, 1);
     QCOMPARE(warnings, 0);  // a sheet with an error is listed as an error only
     // Expanding refreshes the marks: the open folder has none of its own.
     folder->setExpanded(true);
-    QCOMPARE(e.Frame().Tree()->OverlayOf(folder), kOverlayNone);
-    QCOMPARE(e.Frame().Tree()->OverlayOf(directory), kOverlayError);
-    e.Frame().RefreshWarnings(&errors, &warnings);
+    QCOMPARE(e.frame->Tree()->OverlayOf(folder), kOverlayNone);
+    QCOMPARE(e.frame->Tree()->OverlayOf(directory), kOverlayError);
+    e.frame->RefreshWarnings(&errors, &warnings);
     // Every node whose sheet the check list reports carries its mark.
     int expectErrors = 0, expectWarnings = 0;
-    for (const CheckResult& r : EvaluateCheckList(&e.Frame())) {
-      QTreeWidgetItem* node = e.Frame().Tree()->FindNode(r.address);
+    for (const CheckResult& r : EvaluateCheckList(e.frame.get())) {
+      QTreeWidgetItem* node = e.frame->Tree()->FindNode(r.address);
       if (!node) continue;
-      const int overlay = e.Frame().Tree()->OverlayOf(node);
+      const int overlay = e.frame->Tree()->OverlayOf(node);
       if (r.marks & 0x08) {
         ++expectErrors;
         QCOMPARE(overlay, kOverlayError);
@@ -382,7 +374,7 @@ class EditorWindowTest : public QObject {
   }
 
   void adviceIsANoteOnTheStatusLineNeverAMark() {
-    Editor e;
+    EditorFixture e;
     QVERIFY(e.OpenByTree("Own MMSI and ATIS", "GI_Sheet_SelfId"));
     e.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e.window.get()));
@@ -416,49 +408,49 @@ class EditorWindowTest : public QObject {
   }
 
   void saveAndOpenThroughTheMenu() {
-    EditorHarness e;
+    EditorFixture e;
     QTemporaryDir dir;
     const std::string path = dir.filePath("round.cln").toStdString();
-    const std::uint8_t before = e.Frame().Current().GetByte(0x3E0);
-    e.Frame().Current().SetByte(0x3E0, 'Q');
-    e.Frame().CellActionDone();
-    QVERIFY(e.Frame().Dirty());
+    const std::uint8_t before = e.frame->Current().GetByte(0x3E0);
+    e.frame->Current().SetByte(0x3E0, 'Q');
+    e.frame->CellActionDone();
+    QVERIFY(e.frame->Dirty());
     QMenu* file = e.TopMenu("File");
-    e.Files().answers = {path};
-    EditorHarness::Item(file, "Save As...")->trigger();
-    QCOMPARE(e.Window().windowHandle()->title(), QString("round.cln - TW-K208 Memory Editor"));
-    QVERIFY(!e.Frame().Dirty());
+    e.files.answers = {path};
+    EditorFixture::Item(file, "Save As...")->trigger();
+    QCOMPARE(e.window->windowHandle()->title(), QString("round.cln - TW-K208 Memory Editor"));
+    QVERIFY(!e.frame->Dirty());
     // The recent item shows the file.
-    e.Frame().Menu()->Refresh();
+    e.frame->Menu()->Refresh();
     QAction* recent = nullptr;
     for (QAction* a : file->actions())
       if (a->text() == "&1 round.cln") recent = a;
     QVERIFY(recent);
     QVERIFY(recent->isEnabled());
 
-    EditorHarness::Item(file, "New")->trigger();
-    QCOMPARE(e.Frame().Current().GetByte(0x3E0), before);
-    QCOMPARE(e.Window().windowHandle()->title(), QString("Untitled - TW-K208 Memory Editor"));
-    e.Frame().Menu()->Refresh();
+    EditorFixture::Item(file, "New")->trigger();
+    QCOMPARE(e.frame->Current().GetByte(0x3E0), before);
+    QCOMPARE(e.window->windowHandle()->title(), QString("Untitled - TW-K208 Memory Editor"));
+    e.frame->Menu()->Refresh();
     recent->trigger();
-    QCOMPARE(e.Frame().Current().GetByte(0x3E0), std::uint8_t('Q'));
-    QCOMPARE(e.Frame().FileName(), path);
-    QVERIFY(e.Boxes().shown.empty());
+    QCOMPARE(e.frame->Current().GetByte(0x3E0), std::uint8_t('Q'));
+    QCOMPARE(e.frame->FileName(), path);
+    QVERIFY(e.dialogs.texts.empty());
 
     // A changed document and Cancel keep the window open.
-    e.Frame().Current().SetByte(0x3E0, 'R');
-    e.Frame().CellActionDone();
-    e.Boxes().answers = {MsgAnswer::Cancel};
-    QVERIFY(!e.Window().close());
-    QVERIFY(e.Window().isVisible());
-    QCOMPARE(e.Boxes().shown.size(), std::size_t(1));
+    e.frame->Current().SetByte(0x3E0, 'R');
+    e.frame->CellActionDone();
+    e.dialogs.answers = {MsgAnswer::Cancel};
+    QVERIFY(!e.window->close());
+    QVERIFY(e.window->isVisible());
+    QCOMPARE(e.dialogs.texts.size(), std::size_t(1));
     // File Exit closes the window as its close box does (No: without saving).
-    e.Boxes().answers = {MsgAnswer::No};
-    EditorHarness::Item(file, "Exit")->trigger();
-    QCOMPARE(e.Boxes().shown.size(), std::size_t(2));
-    QVERIFY(!e.Window().isVisible());
-    QVERIFY(e.Frame().Window() == nullptr);
-    QVERIFY(e.Frame().Task()->Stopped());
+    e.dialogs.answers = {MsgAnswer::No};
+    EditorFixture::Item(file, "Exit")->trigger();
+    QCOMPARE(e.dialogs.texts.size(), std::size_t(2));
+    QVERIFY(!e.window->isVisible());
+    QVERIFY(e.frame->Window() == nullptr);
+    QVERIFY(e.frame->Task()->Stopped());
   }
 };
 

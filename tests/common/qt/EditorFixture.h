@@ -1,26 +1,39 @@
-// The editor as the Qt tests meet it: the main frame and main window built
-// from the shipped resources on the offscreen platform, with message boxes
-// and file dialogs answered from scripts, settings in memory, and helpers
-// that act as a user does (tree clicks, keys sent to the focus widget with
-// each modifier pressed and released on its own).
+// The editor as the Qt tests meet it: the process-wide objects (timers, text
+// stores, message bus), the editor's main frame and its main window built
+// from the shipped resources, shown and active on the offscreen platform,
+// with settings in memory and message boxes and file dialogs answered from
+// scripts. Drive it as a person does with UserInput and Menus
+// (UserInput.h): keys through the focused window, each modifier its own
+// press and release, menus opened and chosen by keys or the mouse.
 #pragma once
 
-#include <QApplication>
-#include <QTest>
-#include <QTreeWidget>
+#include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/Dialogs.h"
 #include "app/FileDialogs.h"
 #include "app/SettingsBackend.h"
+#include "app/WindowPlacement.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "common/qt/UserInput.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
+
+class QAction;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace twk {
+class Sheet;
+class cuiGrid;
+}  // namespace twk
 
 namespace twk::test {
 
@@ -44,56 +57,55 @@ class RecordedBoxes : public Dialogs {
   std::vector<MsgIcon> icons;
 };
 
-struct EditorFixture {
-  EditorFixture() {
-    SetDefaultTimerService(&timers);
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck([] { return false; });
-    settings.left = 10;
-    settings.top = 10;
-    settings.width = 800;
-    settings.height = 600;
-    frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
-    frame->SetFileDialogs(&files);
-    window = std::make_unique<TForm1>(*frame, settings);
-  }
-  ~EditorFixture() {
-    window.reset();
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-    SetDefaultTimerService(nullptr);
-  }
+class EditorFixture {
+ public:
+  struct Options {
+    WindowBounds bounds{10, 10, 800, 600};
+    int splitterV = AppSettings::kDefaultSplitterV;
+    // Runs on the settings before the frame is built.
+    std::function<void(AppSettings&)> settings = nullptr;
+  };
+  EditorFixture();
+  explicit EditorFixture(const Options& options);
+  ~EditorFixture();
   EditorFixture(const EditorFixture&) = delete;
   EditorFixture& operator=(const EditorFixture&) = delete;
 
-  // Selects the tree node as a click does and waits until its sheet is open.
-  bool OpenByTree(const QString& text, const std::string& address) {
-    for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
-      if (n->text(0) == text) {
-        frame->Tree()->setCurrentItem(n);
-        window->activateWindow();
-        frame->Tree()->setFocus();
-        return QTest::qWaitFor([&] { return frame->OpenSheetAddress() == address; }, 3000);
-      }
-    return false;
-  }
-  // A key as a keyboard sends it to the focus widget: each modifier pressed
-  // on its own, the key, the modifiers released.
+  // False when the window could not be shown and activated.
+  bool Ready() const { return ready_; }
+
+  // ---- a person's input (see UserInput)
   static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    if (mods & Qt::ControlModifier) QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
-    if (mods & Qt::AltModifier) QTest::keyPress(w, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-    if (QApplication::focusWidget() != nullptr) w = QApplication::focusWidget();
-    if (mods & Qt::AltModifier) QTest::keyRelease(w, Qt::Key_Alt);
-    if (mods & Qt::ControlModifier) QTest::keyRelease(w, Qt::Key_Control);
+    UserInput::Press(key, mods);
   }
-  // Characters typed into the focus widget.
-  static void Type(const QString& text) {
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-  }
+  static void Type(const QString& text) { UserInput::Type(text); }
+
+  // ---- the window's parts
+  // The menu bar's menu with this title ('&' removed), and its item with
+  // this caption (shortcut text removed).
+  QMenu* TopMenu(const QString& title) const;
+  static QAction* Item(QMenu* menu, const QString& caption);
+  QTreeWidgetItem* Node(const QString& text) const;
+  // The status line's text.
+  std::string StatusText() const;
+
+  // ---- sheets
+  // Selects a tree node from the program and waits until its sheet is open.
+  bool OpenByTree(const QString& text, const std::string& address);
+  // Opens a sheet as a person does (a click on its tree node), waits for it
+  // and clicks its current cell, which gives the grid the keyboard focus.
+  bool OpenSheet(const QString& node, const std::string& address);
+  Sheet* CurrentSheet() const;
+  cuiGrid* Grid() const;
+  // The cell's text as shown (surrounding blanks removed).
+  std::string Shown(int col, int row) const;
+  // Brings a cell into view and clicks it.
+  bool ClickCell(int col, int row, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The middle of a cell in the grid's viewport.
+  QPoint CellCentre(int col, int row) const;
+  // The row of the channel sheet that shows `slot` (-1 when none does).
+  int RowOfSlot(int slot) const;
 
   QtTimerService timers;
   RecordedBoxes dialogs;
@@ -104,6 +116,13 @@ struct EditorFixture {
   MessageBus bus{timers};
   std::unique_ptr<EditorFrame> frame;
   std::unique_ptr<TForm1> window;
+
+ private:
+  bool ready_ = false;
 };
+
+// A Qt test's main: settings, caches and runtime files in a temporary
+// folder, the offscreen platform unless another is set.
+int RunQtTest(QObject& test, int argc, char** argv);
 
 }  // namespace twk::test

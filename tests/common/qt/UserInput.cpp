@@ -29,13 +29,14 @@ Qt::KeyboardModifier ModifierOf(Qt::Key key) {
 }
 
 // The window the platform sends keys to: the open popup's, else the
-// window with the keyboard focus.
+// window of the widget with the keyboard focus (the active window).
 QWindow* KeyWindow() {
   if (QWidget* popup = QApplication::activePopupWidget())
     if (popup->windowHandle() != nullptr) return popup->windowHandle();
+  if (QWidget* f = QApplication::focusWidget())
+    if (f->window()->windowHandle() != nullptr) return f->window()->windowHandle();
   if (QWindow* w = QGuiApplication::focusWindow()) return w;
   if (QWidget* a = QApplication::activeWindow()) return a->windowHandle();
-  if (QWidget* f = QApplication::focusWidget()) return f->window()->windowHandle();
   return nullptr;
 }
 
@@ -63,16 +64,54 @@ QString TextOf(Qt::Key key, Qt::KeyboardModifiers mods) {
 
 }  // namespace
 
+namespace {
+
+// One key event waiting in the event queue. The keyboard's events of a key
+// stroke all wait there at once, as the platform queues them: when the key
+// press opens a modal window, its event loop takes the key's and the
+// modifiers' releases before anything else happens in it.
+class QueuedKey : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const int kind = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(kind);
+  }
+  QueuedKey(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, QString text)
+      : QEvent(Kind()), press(press), key(key), modifiers(modifiers), text(std::move(text)) {}
+  bool press;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+};
+
+// Hands the queued keys to the window that takes the keyboard when each
+// one's turn comes.
+class KeyDeliverer : public QObject {
+ public:
+  static KeyDeliverer& Instance() {
+    static KeyDeliverer* d = new KeyDeliverer;
+    return *d;
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != QueuedKey::Kind()) return QObject::event(e);
+    auto* k = static_cast<QueuedKey*>(e);
+    QWindow* window = KeyWindow();
+    if (window == nullptr) {
+      qWarning("UserInput: no window takes the keyboard");
+      return true;
+    }
+    qt_handleKeyEvent(window, k->press ? QEvent::KeyPress : QEvent::KeyRelease, k->key,
+                      k->modifiers, k->text, false, 1);
+    return true;
+  }
+};
+
+}  // namespace
+
 void UserInput::KeyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers,
                          const QString& text) {
-  QWindow* window = KeyWindow();
-  if (window == nullptr) {
-    qWarning("UserInput: no window takes the keyboard");
-    return;
-  }
-  qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text,
-                    false, 1);
-  Settle();
+  QCoreApplication::postEvent(&KeyDeliverer::Instance(),
+                              new QueuedKey(press, key, modifiers, text));
 }
 
 void UserInput::KeyDown(Qt::Key key) {
@@ -80,6 +119,7 @@ void UserInput::KeyDown(Qt::Key key) {
   // A modifier's own press carries the modifiers held before it.
   KeyEvent(true, key, held_, TextOf(key, held_ | m));
   held_ |= m;
+  Settle();
 }
 
 void UserInput::KeyUp(Qt::Key key) {
@@ -87,17 +127,29 @@ void UserInput::KeyUp(Qt::Key key) {
   // ... and its release those held with it.
   KeyEvent(false, key, held_, TextOf(key, held_));
   held_ &= ~Qt::KeyboardModifiers(m);
+  Settle();
 }
 
 void UserInput::Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   static const Qt::Key order[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta};
-  for (Qt::Key m : order)
-    if ((modifiers & ModifierOf(m)) && !(held_ & ModifierOf(m))) KeyDown(m);
+  const Qt::KeyboardModifiers before = held_;
+  for (Qt::Key m : order) {
+    if ((modifiers & ModifierOf(m)) && !(held_ & ModifierOf(m))) {
+      KeyEvent(true, m, held_, QString());
+      held_ |= ModifierOf(m);
+    }
+  }
   const QString text = TextOf(key, held_);
   KeyEvent(true, key, held_, text);
   KeyEvent(false, key, held_, text);
-  for (int i = 3; i >= 0; --i)
-    if (modifiers & ModifierOf(order[i])) KeyUp(order[i]);
+  for (int i = 3; i >= 0; --i) {
+    const Qt::KeyboardModifier m = ModifierOf(order[i]);
+    if ((modifiers & m) && !(before & m)) {
+      KeyEvent(false, order[i], held_, QString());
+      held_ &= ~Qt::KeyboardModifiers(m);
+    }
+  }
+  Settle();
 }
 
 void UserInput::Type(const QString& text) {
@@ -109,6 +161,7 @@ void UserInput::Type(const QString& text) {
     const QString t(c);
     KeyEvent(true, key, held_, t);
     KeyEvent(false, key, held_, t);
+    Settle();
     if (shift) KeyUp(Qt::Key_Shift);
   }
 }

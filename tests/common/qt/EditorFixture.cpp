@@ -1,4 +1,4 @@
-#include "common/qt/EditorHarness.h"
+#include "common/qt/EditorFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/qt/EditorFrame.h"
-#include "app/qt/TForm1.h"
 #include "data/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Sheet.h"
@@ -29,93 +27,98 @@ std::string Trim(std::string s) {
 }
 }  // namespace
 
-EditorHarness::EditorHarness() : EditorHarness(Options{}) {}
+EditorFixture::EditorFixture() : EditorFixture(Options{}) {}
 
-EditorHarness::EditorHarness(const Options& options) {
-  SetDefaultTimerService(&timers_);
-  SetTextStores(&mainText_, &helpText_);
-  SetBus(&bus_);
-  settings_.SetStopCheck(NeverStopped);
-  settings_.left = options.bounds.left;
-  settings_.top = options.bounds.top;
-  settings_.width = options.bounds.width;
-  settings_.height = options.bounds.height;
-  settings_.splitterV = options.splitterV;
-  if (options.settings) options.settings(settings_);
-  frame_ = std::make_unique<EditorFrame>(settings_, boxes_, timers_);
-  frame_->SetFileDialogs(&files_);
-  window_ = std::make_unique<TForm1>(*frame_, settings_);
-  if (!options.activate) {
-    ready_ = true;
-    return;
-  }
-  window_->activateWindow();
-  ready_ = QTest::qWaitForWindowActive(window_.get());
+EditorFixture::EditorFixture(const Options& options) {
+  SetDefaultTimerService(&timers);
+  SetTextStores(&mainText, &helpText);
+  SetBus(&bus);
+  settings.SetStopCheck(NeverStopped);
+  settings.left = options.bounds.left;
+  settings.top = options.bounds.top;
+  settings.width = options.bounds.width;
+  settings.height = options.bounds.height;
+  settings.splitterV = options.splitterV;
+  if (options.settings) options.settings(settings);
+  frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
+  frame->SetFileDialogs(&files);
+  window = std::make_unique<TForm1>(*frame, settings);
+  window->activateWindow();
+  ready_ = QTest::qWaitForWindowActive(window.get());
 }
 
-EditorHarness::~EditorHarness() {
+EditorFixture::~EditorFixture() {
   Menus::CloseAll();
-  window_.reset();
-  frame_.reset();
+  window.reset();
+  frame.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetBus(nullptr);
   SetTextStores(nullptr, nullptr);
   SetDefaultTimerService(nullptr);
 }
 
-QMenu* EditorHarness::TopMenu(const QString& title) const {
-  for (QAction* a : window_->menuBar()->actions())
+QMenu* EditorFixture::TopMenu(const QString& title) const {
+  for (QAction* a : window->menuBar()->actions())
     if (a->menu() && a->text().remove('&') == title) return a->menu();
   return nullptr;
 }
 
-QAction* EditorHarness::Item(QMenu* menu, const QString& caption) {
+QAction* EditorFixture::Item(QMenu* menu, const QString& caption) {
   if (!menu) return nullptr;
   for (QAction* a : menu->actions())
     if (a->text().remove('&').section('\t', 0, 0) == caption) return a;
   return nullptr;
 }
 
-QTreeWidgetItem* EditorHarness::Node(const QString& text) const {
-  if (!frame_->Tree()) return nullptr;
-  for (QTreeWidgetItem* n : frame_->Tree()->AllNodes())
+QTreeWidgetItem* EditorFixture::Node(const QString& text) const {
+  if (!frame->Tree()) return nullptr;
+  for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
     if (n->text(0) == text) return n;
   return nullptr;
 }
 
-std::string EditorHarness::StatusText() const { return frame_->StatusLine().text; }
+std::string EditorFixture::StatusText() const { return frame->StatusLine().text; }
 
-bool EditorHarness::OpenSheet(const QString& node, const std::string& address) {
+bool EditorFixture::OpenByTree(const QString& text, const std::string& address) {
+  QTreeWidgetItem* n = Node(text);
+  if (!n) return false;
+  frame->Tree()->setCurrentItem(n);
+  window->activateWindow();
+  frame->Tree()->setFocus();
+  return QTest::qWaitFor([&] { return frame->OpenSheetAddress() == address; }, 3000);
+}
+
+bool EditorFixture::OpenSheet(const QString& node, const std::string& address) {
   QTreeWidgetItem* n = Node(node);
-  NavigationTree* tree = frame_->Tree();
+  NavigationTree* tree = frame->Tree();
   if (!n || !tree) return false;
   for (QTreeWidgetItem* p = n->parent(); p != nullptr; p = p->parent()) p->setExpanded(true);
   tree->scrollToItem(n);
   UserInput::Click(tree->viewport(), tree->visualItemRect(n).center());
-  if (!UserInput::WaitFor([&] { return frame_->OpenSheetAddress() == address && Grid() != nullptr; }))
+  if (!UserInput::WaitFor([&] { return frame->OpenSheetAddress() == address && Grid() != nullptr; }))
     return false;
   const GridModel& m = Grid()->Model();
   return ClickCell(m.Col(), m.Row()) && UserInput::WaitFor([&] { return Grid()->hasFocus(); });
 }
 
-Sheet* EditorHarness::CurrentSheet() const {
-  return frame_->Sheets() ? frame_->Sheets()->CurrentSheet() : nullptr;
+Sheet* EditorFixture::CurrentSheet() const {
+  return frame->Sheets() ? frame->Sheets()->CurrentSheet() : nullptr;
 }
 
-cuiGrid* EditorHarness::Grid() const { return frame_->Sheets() ? frame_->Sheets()->Grid() : nullptr; }
+cuiGrid* EditorFixture::Grid() const { return frame->Sheets() ? frame->Sheets()->Grid() : nullptr; }
 
-std::string EditorHarness::Shown(int col, int row) const {
+std::string EditorFixture::Shown(int col, int row) const {
   cuiGrid* g = Grid();
   if (!g) return {};
   return Trim(g->DisplayTextOf(g->GetSheet().CellAt(col, row), 0));
 }
 
-QPoint EditorHarness::CellCentre(int col, int row) const {
+QPoint EditorFixture::CellCentre(int col, int row) const {
   const Rect r = Grid()->Model().CellRect(col, row);
   return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-bool EditorHarness::ClickCell(int col, int row, Qt::MouseButton button,
+bool EditorFixture::ClickCell(int col, int row, Qt::MouseButton button,
                               Qt::KeyboardModifiers modifiers) {
   cuiGrid* g = Grid();
   if (!g) return false;
@@ -130,7 +133,7 @@ bool EditorHarness::ClickCell(int col, int row, Qt::MouseButton button,
   return true;
 }
 
-int EditorHarness::RowOfSlot(int slot) const {
+int EditorFixture::RowOfSlot(int slot) const {
   Sheet* s = CurrentSheet();
   if (!s) return -1;
   for (int r = 0; r < s->RowCount(); ++r)
