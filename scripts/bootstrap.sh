@@ -34,6 +34,8 @@ case "$mode" in
   test)
     # The fuzz run comes first so that the test summary is the last line.
     if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+    # The widget tests once more under AddressSanitizer and UBSan.
+    if [ -x scripts/sanitize.sh ]; then scripts/sanitize.sh; fi
     scripts/wine-test.sh  # the Windows build under Wine
     echo "== tests"
     export QT_QPA_PLATFORM=offscreen
