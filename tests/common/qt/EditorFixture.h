@@ -121,7 +121,7 @@ class EditorFixture {
   bool ready_ = false;
 };
 
-// A Qt test's main: settings, caches and runtime files in a temporary
+// A Qt test's main: settings, caches, data and runtime files in a temporary
 // folder, the offscreen platform unless another is set.
 int RunQtTest(QObject& test, int argc, char** argv);
 
