@@ -4,7 +4,7 @@
 // item, dialogs answered through their buttons. Every row of these tables
 // went wrong in a real window before: popup commands running on freed menu
 // items, typed capitals lost, device paths cut, the list toggle ignored,
-// Ctrl+C/Ctrl+V doing nothing, silent menu commands, marks over values.
+// Ctrl+C/Ctrl+V doing nothing, marks over values.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -515,37 +515,6 @@ class EditorUseTest : public QObject {
     const int now = e.CurrentSheet()->CellAt(e.Grid()->Model().Col(), e.Grid()->Model().Row()).index;
     QCOMPARE(now, ChannelListTargetSlot(image, kind, slot));
     QVERIFY(now > slot);
-  }
-
-  // ---- menu commands are never silent: the help window and the about box
-  // are not built yet, and say so ------------------------------------------
-
-  void unbuiltCommandsSaySo_data() {
-    QTest::addColumn<QString>("how");  // "menu:Title/Item", "popup:Item" or "key:F1"
-    QTest::addColumn<int>("line");     // of GI_AppInd_NotAvailable
-    QTest::newRow("Help contents") << "menu:H/Contents" << 0;
-    QTest::newRow("About") << "menu:H/About..." << 1;
-    QTest::newRow("Help on this item") << "popup:Help on this item" << 0;
-    QTest::newRow("F1 in the grid") << "key:F1" << 0;
-  }
-  void unbuiltCommandsSaySo() {
-    QFETCH(QString, how);
-    QFETCH(int, line);
-    EditorFixture e;
-    QVERIFY(e.OpenSheet("INT channels", kIntSheet));
-    const int row = UsedRows(e, 1).at(0);
-    QVERIFY(e.ClickCell(kColName, row));
-    QCOMPARE(e.StatusText(), std::string());
-    if (how.startsWith("menu:")) {
-      QMenu* menu = Menus::OpenByKeys(how.at(5));
-      QVERIFY(Menus::Choose(menu, how.mid(7), Menus::How::Keys));
-    } else if (how.startsWith("popup:")) {
-      QVERIFY(RunCommand(e, Route::PopupByMenuKey, how.mid(6), kColName, row));
-    } else {
-      UserInput::Press(Qt::Key_F1);
-    }
-    QVERIFY(UserInput::WaitFor([&] { return !e.StatusText().empty(); }));
-    QCOMPARE(e.StatusText(), MainText().GetLine("GI_AppInd_NotAvailable", line));
   }
 
   // ---- the Other port dialog ------------------------------------------------

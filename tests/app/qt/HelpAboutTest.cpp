@@ -35,6 +35,7 @@
 #include "app/qt/QtDialogs.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "common/qt/EditorFixture.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
 #include "data/Labels.h"
@@ -52,136 +53,24 @@ namespace {
 
 bool NeverStopped() { return false; }
 
-// ---- a person's keyboard ---------------------------------------------------------------
+// ---- a person's keyboard and the editor (the shared real-event support) --
 
-// Where a key goes: the open popup menu, else the focus widget.
-QWidget* KeyTarget() {
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-  return QApplication::focusWidget();
-}
+using test::Menus;
+using test::UserInput;
 
-void ModifierKeys(bool press, Qt::KeyboardModifiers mods) {
-  static const std::pair<Qt::KeyboardModifier, Qt::Key> kKeys[] = {
-      {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}, {Qt::ShiftModifier, Qt::Key_Shift}};
-  Qt::KeyboardModifiers held = press ? Qt::KeyboardModifiers() : mods;
-  for (int i = 0; i < 3; ++i) {
-    const auto& [mod, key] = kKeys[press ? i : 2 - i];
-    if (!(mods & mod)) continue;
-    if (press) held |= mod; else held &= ~mod;
-    QWidget* w = KeyTarget();
-    if (!w) return;
-    if (press) QTest::keyPress(w, key, held); else QTest::keyRelease(w, key, held);
-  }
-}
-
-// A key with its modifiers, each pressed before and released after it.
-void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  ModifierKeys(true, mods);
-  if (QWidget* w = KeyTarget()) QTest::keyPress(w, key, mods);
-  if (QWidget* w = KeyTarget()) QTest::keyRelease(w, key, mods);
-  ModifierKeys(false, mods);
-  QApplication::processEvents();
-}
-
-// Typed text: a capital with its own Shift press and release.
-void Type(const QString& text) {
-  for (QChar c : text) {
-    const bool shift = c.isUpper();
-    if (shift) ModifierKeys(true, Qt::ShiftModifier);
-    const char ch = c.toLatin1();
-    if (QWidget* w = KeyTarget()) QTest::keyPress(w, ch, shift ? Qt::ShiftModifier : Qt::NoModifier);
-    if (QWidget* w = KeyTarget()) QTest::keyRelease(w, ch, shift ? Qt::ShiftModifier : Qt::NoModifier);
-    if (shift) ModifierKeys(false, Qt::ShiftModifier);
-    QApplication::processEvents();
-  }
-}
+void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { UserInput::Press(key, mods); }
+void Type(const QString& text) { UserInput::Type(text); }
 
 // A menu of the menu bar and one of its items, by their mnemonics.
 void ChooseMenu(QChar menu, QChar item) {
-  Press(Qt::Key(QKeySequence(QString(menu))[0].key()), Qt::AltModifier);
-  QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+  QVERIFY(Menus::OpenByKeys(menu) != nullptr);
   Type(QString(item));
   QTest::qWait(50);
 }
 
-// ---- message boxes answered with their buttons ---------------------------------------------
-
-class ButtonDialogs : public Dialogs {
- public:
-  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon,
-                       MsgButtons buttons) override {
-    texts.push_back(text);
-    QMessageBox box(BoxParent(parent));
-    box.setWindowTitle(QString::fromLatin1(caption));
-    box.setText(QString::fromLatin1(text));
-    switch (buttons) {
-      case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-      case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-      case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    MsgAnswer wanted = buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-    if (!answers.empty()) {
-      wanted = answers.front();
-      answers.pop_front();
-    }
-    const QMessageBox::StandardButton button =
-        wanted == MsgAnswer::Ok ? QMessageBox::Ok
-        : wanted == MsgAnswer::Yes ? QMessageBox::Yes
-        : wanted == MsgAnswer::No ? QMessageBox::No : QMessageBox::Cancel;
-    // Once the box is up, a click on the button (when it can be clicked).
-    QTimer::singleShot(0, &box, [&box, button, this] {
-      const bool shown = QTest::qWaitForWindowExposed(&box);
-      QAbstractButton* b = box.button(button);
-      clickable.push_back(shown && b != nullptr && b->isEnabled() && box.isEnabled());
-      if (b) QTest::mouseClick(b, Qt::LeftButton);
-    });
-    switch (box.exec()) {
-      case QMessageBox::Ok: return MsgAnswer::Ok;
-      case QMessageBox::Yes: return MsgAnswer::Yes;
-      case QMessageBox::No: return MsgAnswer::No;
-      default: return MsgAnswer::Cancel;
-    }
-  }
-  QWidget* parent = nullptr;
-  std::deque<MsgAnswer> answers;
-  std::vector<std::string> texts;
-  std::vector<bool> clickable;
-};
-
-// ---- the editor ----------------------------------------------------------------------
-
-struct Editor {
-  Editor() {
-    SetDefaultTimerService(&timers);
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck(NeverStopped);
-    settings.left = 10;
-    settings.top = 10;
-    settings.width = 800;
-    settings.height = 600;
-    frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
-    window = std::make_unique<TForm1>(*frame, settings);
-    dialogs.parent = window.get();
-    window->activateWindow();
-    ready = QTest::qWaitForWindowActive(window.get());
-  }
-  ~Editor() {
-    dialogs.parent = nullptr;
-    window.reset();
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-    SetDefaultTimerService(nullptr);
-  }
-  QTreeWidgetItem* Node(const QString& text) const {
-    for (QTreeWidgetItem* n : frame->Tree()->AllNodes())
-      if (n->text(0) == text) return n;
-    return nullptr;
-  }
+// The editor with real message boxes, answered with their buttons.
+struct Editor : test::EditorFixture {
+  Editor() : EditorFixture(Options{.realBoxes = true}) {}
   // Opens a sheet with a click on its tree node and puts the keyboard focus
   // on the grid's cell of `label` at `index`.
   bool OpenCell(const QString& node, const std::string& address, int category, int label, int index) {
@@ -195,16 +84,6 @@ struct Editor {
     return QTest::qWaitFor([grid] { return QApplication::focusWidget() == grid; }, 2000);
   }
   HelpWindow* Help() const { return frame->Help().Help(); }
-
-  QtTimerService timers;
-  ButtonDialogs dialogs;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  TextStore mainText, helpText;
-  MessageBus bus{timers};
-  std::unique_ptr<EditorFrame> frame;
-  std::unique_ptr<TForm1> window;
-  bool ready = false;
 };
 
 // The heading text at the top of the help window's page.
@@ -220,7 +99,7 @@ class HelpAboutTest : public QObject {
  private slots:
   void helpContentsOpensTheGuideAtItsContents() {
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     ChooseMenu('H', 'C');
     QVERIFY(e.Help() != nullptr);
     QVERIFY(QTest::qWaitFor([&] { return e.Help()->isVisible(); }, 2000));
@@ -236,7 +115,7 @@ class HelpAboutTest : public QObject {
   // A label without a topic, and a topic number without an anchor, show the contents.
   void helpWithoutATopicShowsTheContents() {
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     e.frame->Help().ShowTopic(1170);
     QCOMPARE(e.Help()->CurrentAnchor(), QString("ctx1170"));
     QCOMPARE(TopLine(e.Help()), QString("Channel name"));
@@ -248,7 +127,7 @@ class HelpAboutTest : public QObject {
 
   void ctrlFSearchesThePageAndWrapsAround() {
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     e.frame->Help().ShowContents();
     HelpWindow* help = e.Help();
     help->activateWindow();
@@ -285,7 +164,7 @@ class HelpAboutTest : public QObject {
     MemorySettingsBackend kept;
     {
       Editor e;
-      QVERIFY(e.ready);
+      QVERIFY(e.Ready());
       e.frame->Help().ShowContents();
       e.Help()->resize(520, 430);
       e.Help()->move(60, 70);
@@ -314,7 +193,8 @@ class HelpAboutTest : public QObject {
       MemorySettingsBackend store;
       AppSettings settings(store, ScreenSize{1280, 1024});
       settings.SetStopCheck(NeverStopped);
-      ButtonDialogs dialogs;
+      test::RecordedBoxes dialogs;
+      dialogs.showBoxes = true;
       EditorFrame frame(settings, dialogs, timers, dir.path().toStdString() + "/");
       TForm1 window(frame, settings);
       dialogs.parent = &window;
@@ -330,7 +210,7 @@ class HelpAboutTest : public QObject {
 
   void aboutBoxIsLaidOutFromTheIconSize() {
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     ChooseMenu('H', 'A');
     AboutBox* about = e.frame->Help().About();
     QVERIFY(about);
@@ -358,7 +238,7 @@ class HelpAboutTest : public QObject {
   void aboutBoxClosesWithEnterAndEscape() {
     QFETCH(int, key);
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     ChooseMenu('H', 'A');
     AboutBox* about = e.frame->Help().About();
     QVERIFY(about && about->isVisible());
@@ -377,7 +257,7 @@ class HelpAboutTest : public QObject {
   // OK adds the maker panel and the maker sheet.
   void accessWordInTheAboutBoxSwitchesMakerModeOn() {
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     QVERIFY(!e.Node("Maker adjustment"));
     QVERIFY(!e.window->Maker());
     const int messageWidth = e.window->Message()->width();
@@ -431,7 +311,7 @@ class HelpAboutTest : public QObject {
     QFETCH(bool, maker);
     QTemporaryDir dir;
     Editor e;
-    QVERIFY(e.ready);
+    QVERIFY(e.Ready());
     e.frame->Clone().Control().SetTracing(false);
     // The radio's memory: the template with other adjustment values.
     EepromImage radio(e.frame->Current().Size());
@@ -471,14 +351,8 @@ class HelpAboutTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CACHE_HOME", home.path().toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
   HelpAboutTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunQtTest(test, argc, argv);
 }
 
 #include "HelpAboutTest.moc"

@@ -1,13 +1,17 @@
 #include "common/qt/EditorFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "app/qt/QtDialogs.h"
 #include "data/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Sheet.h"
@@ -27,6 +31,40 @@ std::string Trim(std::string s) {
 }
 }  // namespace
 
+MsgAnswer RecordedBoxes::MessageBox(const std::string& text, const std::string& caption,
+                                    MsgIcon icon, MsgButtons buttons) {
+  texts.push_back(text);
+  icons.push_back(icon);
+  MsgAnswer wanted = buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+  if (!answers.empty()) {
+    wanted = answers.front();
+    answers.pop_front();
+  }
+  if (!showBoxes) return wanted;
+  const std::unique_ptr<QMessageBox> box =
+      MakeMessageBox(text, caption, icon, buttons, BoxParent(parent));
+  const QMessageBox::StandardButton button =
+      wanted == MsgAnswer::Ok    ? QMessageBox::Ok
+      : wanted == MsgAnswer::Yes ? QMessageBox::Yes
+      : wanted == MsgAnswer::No  ? QMessageBox::No
+                                 : QMessageBox::Cancel;
+  // Once the box is up, a click on the button (when it can be clicked).
+  QMessageBox* b = box.get();
+  QTimer::singleShot(0, b, [this, b, button] {
+    const bool shown = QTest::qWaitForWindowExposed(b);
+    QAbstractButton* target = b->button(button);
+    clickable.push_back(shown && target != nullptr && target->isEnabled() && b->isEnabled());
+    if (target != nullptr) UserInput::Click(target, target->rect().center());
+    if (b->isVisible()) b->done(QMessageBox::Cancel);  // never left hanging
+  });
+  switch (box->exec()) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+  }
+}
+
 EditorFixture::EditorFixture() : EditorFixture(Options{}) {}
 
 EditorFixture::EditorFixture(const Options& options) {
@@ -43,12 +81,15 @@ EditorFixture::EditorFixture(const Options& options) {
   frame = std::make_unique<EditorFrame>(settings, dialogs, timers);
   frame->SetFileDialogs(&files);
   window = std::make_unique<TForm1>(*frame, settings);
+  dialogs.showBoxes = options.realBoxes;
+  dialogs.parent = window.get();
   window->activateWindow();
   ready_ = QTest::qWaitForWindowActive(window.get());
 }
 
 EditorFixture::~EditorFixture() {
   Menus::CloseAll();
+  dialogs.parent = nullptr;
   window.reset();
   frame.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

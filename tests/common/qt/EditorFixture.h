@@ -28,6 +28,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 class QTreeWidgetItem;
 
 namespace twk {
@@ -38,23 +39,20 @@ class cuiGrid;
 namespace twk::test {
 
 // Boxes answered from a script (empty: OK, or Cancel where offered); every
-// text and icon shown is recorded.
+// text and icon shown is recorded. With `showBoxes` each box is a real
+// message box over `parent` (or the window that is active while `parent` is
+// disabled, as the program puts it), answered with a click on its button;
+// `clickable` records whether that button could be clicked.
 class RecordedBoxes : public Dialogs {
  public:
-  MsgAnswer MessageBox(const std::string& text, const std::string&, MsgIcon icon,
-                       MsgButtons buttons) override {
-    texts.push_back(text);
-    icons.push_back(icon);
-    if (!answers.empty()) {
-      const MsgAnswer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  }
+  MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                       MsgButtons buttons) override;
   std::deque<MsgAnswer> answers;
   std::vector<std::string> texts;
   std::vector<MsgIcon> icons;
+  bool showBoxes = false;
+  QWidget* parent = nullptr;
+  std::vector<bool> clickable;
 };
 
 class EditorFixture {
@@ -64,6 +62,8 @@ class EditorFixture {
     int splitterV = AppSettings::kDefaultSplitterV;
     // Runs on the settings before the frame is built.
     std::function<void(AppSettings&)> settings = nullptr;
+    // Message boxes are real boxes answered with their buttons.
+    bool realBoxes = false;
   };
   EditorFixture();
   explicit EditorFixture(const Options& options);
