@@ -49,6 +49,10 @@ QString MessageBoxText(const std::string& text) {
 std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
                                             MsgIcon icon, MsgButtons buttons, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
+  // A message box has a title, a system menu and a close box: nothing to
+  // minimise or maximise.
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   box->setWindowTitle(QString::fromLatin1(caption));
   box->setTextFormat(Qt::PlainText);
   box->setText(MessageBoxText(text));

@@ -613,6 +613,9 @@ class EditorUseTest : public QObject {
     const std::string text = MainText().GetSectionText("GI_AppInd_Opt_ComSel_OutofRange");
     const std::unique_ptr<QMessageBox> box =
         MakeMessageBox(text, "caption", MsgIcon::Error, MsgButtons::Ok, nullptr);
+    // Like every dialog: no minimise or maximise box.
+    QVERIFY(box->windowFlags() & Qt::CustomizeWindowHint);
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     auto* label = box->findChild<QLabel*>("qt_msgbox_label");
     QVERIFY(label);
     QCOMPARE(label->text().remove(QChar(0x2060)), QString::fromLatin1(text));
