@@ -192,7 +192,16 @@ std::string Hex4(int v) {
 std::vector<KeyUse> SerialPortKeys() {
   return {{kKindsKey, ResourceFile::Main, 4},
           {kEntryKey, ResourceFile::Main, 2},
-          {kDetailKey, ResourceFile::Main, 3}};
+          {kDetailKey, ResourceFile::Main, 3},
+          // The editor's port list and cable search (clone/qt/PortChoice).
+          {"GI_AppInd_Port_ListTitle", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_None", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_FindButton", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_Find_Caption", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_Find_Buttons", ResourceFile::Main, 3},
+          {"GI_AppInd_Port_Find_Unplug", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_Find_PlugIn", ResourceFile::Main, 1},
+          {"GI_AppInd_Port_Find_NotFound", ResourceFile::Main, 1}};
 }
 
 std::string PortEntryText(TextStore& text, const SerialPortInfo& port) {
