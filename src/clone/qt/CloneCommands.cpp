@@ -134,8 +134,8 @@ constexpr int kComEntryMaxLength = 255;
 }  // namespace
 
 ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes,
-                                 QWidget* owner)
-    : QDialog(owner, kDialogFlags), boxes_(boxes) {
+                                 QWidget* owner, PortLister ports)
+    : QDialog(owner, kDialogFlags), boxes_(boxes), lister_(std::move(ports)) {
   setObjectName("ComSelectDialog");
   setWindowTitle(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Opt_ComSel_Caption")));
   const QFontMetrics fm(font());
@@ -157,6 +157,21 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
       std::max(fm.horizontalAdvance("255WWWW"), fm.horizontalAdvance("/dev/ttyUSB127WW"));
   edit_->setGeometry(h + fm.horizontalAdvance("WW"), label->geometry().bottom() + 1 + h / 2,
                      editWidth, editHeight);
+  // The ports present now, under the edit box, as wide as the notice (and
+  // wide enough for a USB adapter's entry); the port in use chosen.
+  auto* listTitle = new QLabel(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_ListTitle")), this);
+  listTitle->setTextFormat(Qt::PlainText);
+  listTitle->adjustSize();
+  listTitle->move(h, edit_->geometry().bottom() + 1 + h);
+  ports_ = new PortListBox(lister_, this);
+  listTitle->setBuddy(ports_);
+  const int listWidth = std::max({label->width(), listTitle->width(),
+                                  fm.horizontalAdvance("USB-Serial Controller (/dev/ttyUSB127) - COM132WW")});
+  ports_->setGeometry(h, listTitle->geometry().bottom() + 1 + h / 4, listWidth, 6 * (fm.height() + 4));
+  ports_->Choose(devicePath, devicePath.empty() ? comPort : 0);
+  auto* find = new QPushButton(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_FindButton")), this);
+  find->setObjectName("ComSelectFind");
+  find->setAutoDefault(false);
   auto* ok = new QPushButton(
       QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 0)), this);
   auto* cancel = new QPushButton(
@@ -168,15 +183,32 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
       fm.horizontalAdvance(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Opt_ComSel_SizeOfButtons"))),
       std::max(ok->sizeHint().width(), cancel->sizeHint().width()));
   const int bh = std::max(2 * fm.height(), ok->sizeHint().height());
-  const int top = edit_->y() + 4 * editHeight;
-  const int right = label->geometry().right() + 1;
+  // The buttons keep their distance from the box above them (now the list).
+  const int top = ports_->geometry().bottom() + 1 + 2 * editHeight;
+  const int right = std::max(label->geometry().right(), ports_->geometry().right()) + 1;
   cancel->setGeometry(std::max(0, right - bw), top, bw, bh);
   ok->setGeometry(std::max(0, cancel->x() - bh / 2 - bw), top, bw, bh);
+  find->setGeometry(h, top, std::max(find->sizeHint().width(), bw), bh);
   const int width = std::max({label->width() + 2 * h, edit_->geometry().right() + 1 + h,
                               cancel->geometry().right() + 1 + h});
   setFixedSize(width, top + bh * 3 / 2);
   connect(ok, &QPushButton::clicked, this, [this] { TryAccept(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(find, &QPushButton::clicked, this, [this] { FindCable(); });
+  // A port chosen in the list is what the edit box holds; Enter then takes
+  // it (the default button), as does a double click.
+  connect(ports_, &PortListBox::PortChosen, this, [this](const SerialPortInfo& p) {
+    edit_->setText(QString::fromStdString(PortEntryValue(p)));
+  });
+  connect(ports_, &PortListBox::PortAccepted, this, [this](const SerialPortInfo& p) {
+    edit_->setText(QString::fromStdString(PortEntryValue(p)));
+    TryAccept();
+  });
+  // Typing another port: the list no longer shows a choice of its own.
+  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    const auto chosen = ports_->Chosen();
+    if (chosen && QString::fromStdString(PortEntryValue(*chosen)) != typed.trimmed()) ports_->clearSelection();
+  });
   // Typing replaces the entry, as in any dialog's first edit box.
   edit_->selectAll();
   edit_->setFocus(Qt::OtherFocusReason);
@@ -196,6 +228,17 @@ bool ComSelectDialog::TryAccept() {
   path_ = path;
   accept();
   return true;
+}
+
+void ComSelectDialog::FindCable() {
+  CableSearchDialog search(lister_, this);
+  PlaceDialogOver(&search, this);
+  if (search.exec() != QDialog::Accepted || !search.Found()) return;
+  const SerialPortInfo& port = *search.Found();
+  ports_->Refresh();
+  if (!ports_->Choose(port.device)) edit_->setText(QString::fromStdString(PortEntryValue(port)));
+  edit_->selectAll();
+  edit_->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the commands ------------------------------------------------------------------
@@ -413,7 +456,7 @@ void CloneCommands::OpenInfoSheet() {
 }
 
 void CloneCommands::SelectPort() {
-  ComSelectDialog dlg(frame_.settings_.comPort, devicePath_, frame_.Boxes(), MainWindow());
+  ComSelectDialog dlg(frame_.settings_.comPort, devicePath_, frame_.Boxes(), MainWindow(), portLister_);
   if (dlg.exec() != QDialog::Accepted) return;
   if (!dlg.Path().empty()) {
     devicePath_ = dlg.Path();

@@ -15,6 +15,7 @@
 #include "app/Dialogs.h"
 #include "clone/CloneBackups.h"
 #include "clone/cmcCloneControl.h"
+#include "clone/qt/PortChoice.h"
 
 class QLineEdit;
 
@@ -59,22 +60,31 @@ class CloneProgressWindow : public QWidget {
 
 // The COM selection dialog. Besides a port number 1-256 it takes a device
 // path (a text beginning with '/'), for adapters outside the numbered
-// ranges.
+// ranges. Below the edit box it lists the serial ports present now (the
+// port in use chosen when it is present; choosing an entry puts its COM
+// number, or its device, into the edit box; a double click takes it) and
+// offers the cable search ("Find my cable...").
 class ComSelectDialog : public QDialog {
   Q_OBJECT
  public:
-  ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes, QWidget* owner);
+  ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes, QWidget* owner,
+                  PortLister ports = ListSerialPorts);
   // OK: true (and the dialog accepted) when the text is a usable port;
   // otherwise the out-of-range box, the focus back in the edit box, and
   // the dialog stays open.
   bool TryAccept();
   QLineEdit* Edit() const { return edit_; }
+  PortListBox* Ports() const { return ports_; }
   int Port() const { return port_; }
   const std::string& Path() const { return path_; }
+  // The cable search (modal); a port found is chosen in the list.
+  void FindCable();
 
  private:
   Dialogs& boxes_;
+  PortLister lister_;
   QLineEdit* edit_;
+  PortListBox* ports_;
   int port_ = 0;
   std::string path_;
 };
@@ -101,6 +111,9 @@ class CloneCommands {
   void ShowInfo();
   // The "Other port" dialog (modal).
   void SelectPort();
+  // Where the dialog's list of present ports comes from (the system's
+  // unless set; tests give their own).
+  void SetPortLister(PortLister lister) { portLister_ = std::move(lister); }
 
   // The automatic backups: after a read, the image read; before a write,
   // the image about to be sent (BackupFolder() unless set).
@@ -129,6 +142,7 @@ class CloneCommands {
   std::unique_ptr<cmcCloneControl> control_;
   CloneInfo info_;
   std::string devicePath_;
+  PortLister portLister_ = ListSerialPorts;
   std::string backupFolder_, lastBackup_, backupNote_, backupFailure_;
   QPointer<CloneProgressWindow> progress_;
   QPointer<QWidget> infoDialog_;

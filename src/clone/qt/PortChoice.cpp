@@ -38,10 +38,14 @@ PortListBox::PortListBox(PortLister lister, QWidget* parent)
   setObjectName("ComSelectPorts");
   setSelectionMode(QAbstractItemView::SingleSelection);
   Refresh();
-  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && row < static_cast<int>(ports_.size())) emit PortChosen(ports_[row]);
+  // A selection, also of the entry that was current before the selection
+  // was cleared, is a choice.
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (const auto port = Chosen()) emit PortChosen(*port);
   });
-  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+  // Enter is left to the dialog's default button (the choice is made by
+  // then); a double click takes the port at once.
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int r = row(item);
     if (r >= 0 && r < static_cast<int>(ports_.size())) emit PortAccepted(ports_[r]);
   });

@@ -42,7 +42,7 @@ class PortListBox : public QListWidget {
  signals:
   // A port was chosen by the user (click, keys) or by Choose.
   void PortChosen(const twk::SerialPortInfo& port);
-  // A port was double-clicked or Enter pressed on it.
+  // A port was double-clicked.
   void PortAccepted(const twk::SerialPortInfo& port);
 
  private:

@@ -590,6 +590,111 @@ class EditorUseTest : public QObject {
     QVERIFY(UserInput::WaitFor([&] { return e.Grid()->hasFocus(); }));
   }
 
+  // The ports present: the one in use chosen, a click puts an entry's COM
+  // number (or its device when it has none) into the edit box and Enter
+  // takes it; a double click takes a port at once; typing another port
+  // leaves no entry chosen; "Find my cable" chooses the port that appears.
+  void otherPortListsThePresentPorts() {
+    auto port = [](const char* device, int com, const char* product = "") {
+      SerialPortInfo p;
+      p.device = device;
+      p.name = std::string(device).substr(5);
+      p.comPort = com;
+      p.product = product;
+      return p;
+    };
+    std::vector<SerialPortInfo> present = {port("/dev/ttyS0", 1), port("/dev/ttyUSB0", 5, "USB-Serial Controller"),
+                                           port("/dev/ttyACM0", 133), port("/dev/ttyAMA0", 0)};
+    EditorFixture e({.settings = [](AppSettings& s) { s.comPort = 5; }});
+    QVERIFY(e.OpenSheet("INT channels", kIntSheet));
+    e.frame->Clone().SetPortLister([&] { return present; });
+    auto entryCentre = [](PortListBox* list, int row) {
+      return list->visualItemRect(list->item(row)).center();
+    };
+    auto otherPort = [&](const std::function<void(QDialog*, PortListBox*, QLineEdit*)>& steps) {
+      bool answered = false;
+      test::WhenModal([&](QWidget* dialog) {
+        struct Closer {
+          QWidget* d;
+          ~Closer() {
+            if (auto* dlg = qobject_cast<QDialog*>(d); dlg && dlg->isVisible()) dlg->reject();
+          }
+        } closer{dialog};
+        auto* list = dialog->findChild<PortListBox*>("ComSelectPorts");
+        auto* edit = dialog->findChild<QLineEdit*>("ComSelectEdit");
+        QVERIFY(list && edit);
+        QVERIFY(list->isVisible());
+        QVERIFY(dialog->rect().contains(list->geometry()));
+        steps(qobject_cast<QDialog*>(dialog), list, edit);
+        answered = true;
+      });
+      QVERIFY(Menus::Choose(Menus::OpenByKeys('P'), "Other port...", Menus::How::Keys));
+      QVERIFY(answered);
+    };
+
+    // A click and Enter.
+    otherPort([&](QDialog*, PortListBox* list, QLineEdit* edit) {
+      QCOMPARE(list->count(), 4);
+      QCOMPARE(list->item(1)->text(), QString("USB-Serial Controller (/dev/ttyUSB0) - COM5"));
+      QCOMPARE(list->Chosen()->device, std::string("/dev/ttyUSB0"));  // the port in use
+      QCOMPARE(edit->text(), QString("5"));
+      QCOMPARE(UserInput::KeyTarget(), edit);
+      UserInput::Click(list->viewport(), entryCentre(list, 2));
+      QCOMPARE(edit->text(), QString("133"));
+      QCOMPARE(UserInput::KeyTarget(), list);
+      UserInput::Press(Qt::Key_Down);  // the keys choose too
+      QCOMPARE(edit->text(), QString("/dev/ttyAMA0"));
+      UserInput::Press(Qt::Key_Up);
+      QCOMPARE(edit->text(), QString("133"));
+      UserInput::Press(Qt::Key_Return);
+    });
+    QCOMPARE(e.settings.comPort, 133);
+    QCOMPARE(e.frame->Clone().DevicePath(), std::string());
+
+    // A double click on a port outside the numbered ranges takes its device.
+    otherPort([&](QDialog*, PortListBox* list, QLineEdit* edit) {
+      QCOMPARE(list->Chosen()->device, std::string("/dev/ttyACM0"));
+      QCOMPARE(edit->text(), QString("133"));
+      UserInput::DoubleClick(list->viewport(), entryCentre(list, 3));
+    });
+    QCOMPARE(e.frame->Clone().DevicePath(), std::string("/dev/ttyAMA0"));
+
+    // Typing: the list gives up its choice, what was typed is taken.
+    otherPort([&](QDialog*, PortListBox* list, QLineEdit* edit) {
+      QCOMPARE(list->Chosen()->device, std::string("/dev/ttyAMA0"));
+      QCOMPARE(UserInput::KeyTarget(), edit);
+      UserInput::Type("12");
+      QVERIFY(!list->Chosen());
+      UserInput::Press(Qt::Key_Return);
+    });
+    QCOMPARE(e.settings.comPort, 12);
+    QCOMPARE(e.frame->Clone().DevicePath(), std::string());
+
+    // Find my cable: unplugged, Next, plugged in.
+    otherPort([&](QDialog* dialog, PortListBox* list, QLineEdit* edit) {
+      QVERIFY(!list->Chosen());  // COM12 is not present
+      bool searched = false;
+      test::WhenModal([&](QWidget* search) {
+        QCOMPARE(search->objectName(), QString("CableSearchDialog"));
+        present.erase(present.begin() + 1);  // the cable is out
+        auto* next = search->findChild<QPushButton*>("CableSearchNext");
+        UserInput::Click(next, next->rect().center());
+        present.push_back(port("/dev/ttyUSB1", 6, "USB-Serial Controller"));  // and in again
+        searched = true;
+      });
+      auto* find = dialog->findChild<QPushButton*>("ComSelectFind");
+      QVERIFY(find);
+      UserInput::Click(find, find->rect().center());
+      QVERIFY(searched);
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(list->Chosen()->device, std::string("/dev/ttyUSB1"));
+      QCOMPARE(edit->text(), QString("6"));
+      QCOMPARE(UserInput::KeyTarget(), edit);
+      UserInput::Press(Qt::Key_Return);
+    });
+    QCOMPARE(e.settings.comPort, 6);
+  }
+
   // A dialog opened over a main window that lies half off the screen is
   // pulled wholly onto the work area.
   void dialogsOpenWhollyOnTheWorkArea() {

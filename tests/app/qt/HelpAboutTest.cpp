@@ -159,6 +159,45 @@ class HelpAboutTest : public QObject {
     QVERIFY(!help->FindBar()->isVisible());
   }
 
+  // F1 on a cell, and Help on this item in the cell's popup menu (opened
+  // with the Menu key), open the help window at the topic of the cell's
+  // column; the keyboard stays in the grid.
+  void helpOnACellOpensItsTopic_data() {
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("byPopup");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("F1 on a channel name") << "INT channels" << "GI_Sheet_IntCh" << 6 << false << "ctx1170" << "Channel name";
+    QTest::newRow("popup on a channel name") << "INT channels" << "GI_Sheet_IntCh" << 6 << true << "ctx1170" << "Channel name";
+    QTest::newRow("F1 on a DSC ID") << "DSC directory" << "GI_Sheet_DscIndId" << 1 << false << "ctx1410" << "MMSI";
+  }
+  void helpOnACellOpensItsTopic() {
+    QFETCH(QString, node);
+    QFETCH(QString, sheet);
+    QFETCH(int, col);
+    QFETCH(bool, byPopup);
+    QFETCH(QString, anchor);
+    QFETCH(QString, heading);
+    Editor e;
+    QVERIFY(e.OpenSheet(node, sheet.toStdString()));
+    QVERIFY(e.ClickCell(col, 3));
+    QCOMPARE(UserInput::KeyTarget(), static_cast<QWidget*>(e.Grid()));
+    if (byPopup) {
+      Press(Qt::Key_Menu);
+      QMenu* popup = Menus::Open();
+      QVERIFY(popup);
+      QVERIFY(Menus::Choose(popup, "Help on this item", Menus::How::Keys));
+    } else {
+      Press(Qt::Key_F1);
+    }
+    QVERIFY(UserInput::WaitFor([&] { return e.Help() && e.Help()->isVisible(); }));
+    QCOMPARE(e.Help()->CurrentAnchor(), anchor);
+    QVERIFY2(TopLine(e.Help()).startsWith(heading), qPrintable(TopLine(e.Help())));
+    QVERIFY(!e.Help()->isModal());
+  }
+
   void helpWindowKeepsItsPlacement() {
     QRect placed;
     MemorySettingsBackend kept;
