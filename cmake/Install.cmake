@@ -63,15 +63,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zelt")
 set(CPACK_PACKAGE_CONTACT "TW-K208 memory editor developers <twk208@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memory editor for TW-K208 marine VHF radios")
+# The synopsis is the summary above; CPack indents the long description and
+# marks its empty line as a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "memory editor for TW-K208 marine VHF radios\n\
- Reads the memory of a TW-K208 marine VHF transceiver over its cloning\n\
- cable, edits channel plans, weather and user channels, DSC IDs and\n\
- settings in sheets, saves and opens clone files, and writes the memory\n\
- back. Includes the editor (twk208), the command-line tool (twk208-cli)\n\
- and a radio simulator on a pseudo-terminal (twk208-radiosim).\n\
- .\n\
- The user must be in the group that owns the serial ports (dialout).")
+    "Reads the memory of a TW-K208 marine VHF transceiver over its cloning
+cable, edits channel plans, weather and user channels, DSC IDs and
+settings in sheets, saves and opens clone files, and writes the memory
+back. Includes the editor (twk208), the command-line tool (twk208-cli)
+and a radio simulator on a pseudo-terminal (twk208-radiosim).
+
+The user must be in the group that owns the serial ports (dialout).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -83,6 +83,11 @@ if [ -x "$prefix/bin/twk208" ]; then
     grep -q "$need" <<<"$depends" || fail "Depends lacks $need"
   done
 fi
+# The synopsis once, then the long description (each line indented once).
+description=$(dpkg-deb -f "$deb" Description)
+synopsis=$(head -n1 <<<"$description")
+[ -n "$synopsis" ] && ! tail -n +2 <<<"$description" | grep -qF "$synopsis" || fail "the description repeats its synopsis"
+tail -n +2 <<<"$description" | grep -q '^  ' && fail "the long description is indented twice"
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/twk208-cli ./usr/share/twk208/TWK208.OVL ./usr/share/twk208/TWK208_Initial.cln \
             ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
