@@ -235,5 +235,9 @@ class PrintPreviewTest : public QObject {
   }
 };
 
-QTEST_MAIN(PrintPreviewTest)
+int main(int argc, char** argv) {
+  PrintPreviewTest test;
+  return test::RunQtTest(test, argc, argv);
+}
+
 #include "PrintPreviewTest.moc"
