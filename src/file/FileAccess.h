@@ -46,6 +46,17 @@ int OpenRegularFile(const std::string& path, std::uint64_t limit, FileCheck& che
 // The whole content of a regular file of at most `limit` bytes.
 FileCheck ReadRegularFile(const std::string& path, std::uint64_t limit, std::string& text);
 
+#ifdef _WIN32
+// Whether the last part of `path` is a name Windows keeps for a device in
+// every folder: CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 (and COM/LPT with
+// a superscript 1-3), CONIN$, CONOUT$, in any case, alone or followed by an
+// extension ("NUL.txt", "com1.cln" name the device too). Such a path is
+// refused without being opened: opening a serial port, even to look at it,
+// would disturb a transfer or a radio on the cable. A "\\?\" path takes
+// names as they are, and is not checked.
+bool IsWindowsDeviceName(const std::string& path);
+#endif
+
 // True when both paths name the same existing file (device and inode, so a
 // link or another spelling of the path is caught too).
 bool SameFile(const std::string& a, const std::string& b);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,24 @@ bool ProcessGone(unsigned long pid) {
 
 }  // namespace
 
+bool IsWindowsDeviceName(const std::string& path) {
+  if (path.rfind("\\\\?\\", 0) == 0) return false;
+  const std::size_t slash = path.find_last_of("\\/");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  // Only the part before an extension or a stream counts, without trailing
+  // spaces ("NUL .txt" is NUL too).
+  name = name.substr(0, name.find_first_of(".:"));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (name == device) return true;
+  if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "LPT") != 0))
+    return false;
+  const std::string digit = name.substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') ||
+         digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";  // ¹ ² ³
+}
+
 std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
   switch (check.problem) {
     case FileProblem::None: return {};
@@ -73,13 +92,19 @@ std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
 
 int OpenRegularFile(const std::string& path, std::uint64_t limit, FileCheck& check) {
   check = FileCheck{};
+  if (IsWindowsDeviceName(path)) {
+    check.problem = FileProblem::NotRegular;
+    return -1;
+  }
   // Backup semantics: a folder opens too, and is then named as such.
   HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    check.error = ErrnoOf(::GetLastError());
-    check.problem = check.error == ENOENT   ? FileProblem::Missing
+    const DWORD e = ::GetLastError();
+    check.error = ErrnoOf(e);
+    check.problem = e == ERROR_PIPE_BUSY        ? FileProblem::NotRegular  // a named pipe in use
+                    : check.error == ENOENT   ? FileProblem::Missing
                     : check.error == EACCES ? FileProblem::NoAccess
                                             : FileProblem::ReadFailed;
     return -1;

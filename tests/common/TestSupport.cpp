@@ -1,14 +1,20 @@
 #include "common/TestSupport.h"
 
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+
+#include "common/Win32.h"
+#else
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace twk::test {
 
@@ -56,7 +62,53 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ec;
+#ifdef _WIN32
+  // Windows deletes no read-only file: tests leave some.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+    ::SetFileAttributesW(e.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
   std::filesystem::remove_all(path_, ec);
+}
+
+EndedProcess::EndedProcess() {
+#ifdef _WIN32
+  // A command interpreter that exits at once; holding its handle keeps the
+  // id from being given to another process.
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = ::GetSystemDirectoryW(system, MAX_PATH);
+  std::wstring exe = std::wstring(system, n) + L"\\cmd.exe";
+  std::wstring command = L"cmd.exe /c exit 0";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &info))
+    throw std::runtime_error("cannot start cmd.exe");
+  ::CloseHandle(info.hThread);
+  ::WaitForSingleObject(info.hProcess, INFINITE);
+  handle_ = info.hProcess;
+  id_ = static_cast<int>(info.dwProcessId);
+#else
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child < 0) throw std::runtime_error("fork failed");
+  ::waitpid(child, nullptr, 0);
+  id_ = child;
+#endif
+}
+
+EndedProcess::~EndedProcess() {
+#ifdef _WIN32
+  if (handle_) ::CloseHandle(handle_);
+#endif
+}
+
+void CloseDescriptor(int fd) {
+#ifdef _WIN32
+  ::_close(fd);
+#else
+  ::close(fd);
+#endif
 }
 
 std::string ReadFileBytes(const std::filesystem::path& p) {

@@ -56,6 +56,26 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The id of a process of this user that has ended (a child that exited at
+// once). On Windows the id stays reserved while the object lives.
+class EndedProcess {
+ public:
+  EndedProcess();
+  ~EndedProcess();
+  EndedProcess(const EndedProcess&) = delete;
+  EndedProcess& operator=(const EndedProcess&) = delete;
+  int id() const { return id_; }
+
+ private:
+  int id_ = 0;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the ended process
+#endif
+};
+
+// Closes a descriptor of the C library (as CreateTempBeside returns).
+void CloseDescriptor(int fd);
+
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 

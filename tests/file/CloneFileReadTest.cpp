@@ -1,14 +1,19 @@
 // Reading clone files: every check, its code, and the image left as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "common/Win32.h"
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
 
+#include "app/Platform.h"
 #include "file/CloneFile.h"
 #include "file/CloneFileSupport.h"
 #include "file/CloneOpen.h"
@@ -146,7 +151,12 @@ TEST_F(CloneFileRead, EmptyFileAndFolderAreRefused) {
   CloneFile file = Reader(image);
   EXPECT_EQ(file.Read(Put(""), CloneRanges()), kCloneFormat);
   EXPECT_EQ(file.Read(dir.path().string(), CloneRanges()), kCloneFileOpen);
+#ifdef _WIN32
+  EXPECT_EQ(file.Read("NUL", CloneRanges()), kCloneFileOpen);
+  EXPECT_EQ(file.Read((dir / "COM1.cln").string(), CloneRanges()), kCloneFileOpen);  // never opened
+#else
   EXPECT_EQ(file.Read("/dev/zero", CloneRanges()), kCloneFileOpen);  // never ends
+#endif
 }
 
 // A pipe given as a clone file is refused at once (opening it for reading
@@ -155,17 +165,34 @@ TEST_F(CloneFileRead, EmptyFileAndFolderAreRefused) {
 TEST_F(CloneFileRead, PipesAndHugeFilesAreRefusedAtOnce) {
   EepromImage image(mem::kImageSize);
   const EepromImage before(image);
-  const auto fifo = dir / "pipe.cln";
+#ifdef _WIN32
+  // A named pipe whose server never writes.
+  const std::wstring pipeName = L"\\\\.\\pipe\\twk208-clone-" + std::to_wstring(CurrentProcessId());
+  HANDLE pipe = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                   PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const std::string fifo = Utf8FromWide(pipeName);
+#else
+  const std::string fifo = (dir / "pipe.cln").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
   std::future<int> reading = std::async(std::launch::async, [&] {
     CloneFile file = Reader(image);
-    return file.Read(fifo.string(), CloneRanges());
+    return file.Read(fifo, CloneRanges());
   });
   if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
     ADD_FAILURE() << "reading a pipe waits for a writer";
+#ifdef _WIN32
+    ::CloseHandle(pipe);  // let it end
+    pipe = INVALID_HANDLE_VALUE;
+#else
     ::close(::open(fifo.c_str(), O_WRONLY));  // let it end
+#endif
   }
   EXPECT_EQ(reading.get(), kCloneFileOpen);
+#ifdef _WIN32
+  if (pipe != INVALID_HANDLE_VALUE) ::CloseHandle(pipe);
+#endif
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_NotAFile")), std::string::npos)
       << dialogs.shown[0].text;
