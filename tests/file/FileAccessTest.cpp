@@ -56,6 +56,13 @@ TEST_F(FileAccess, OnlyRegularFilesWithinTheLimitAreRead) {
        {std::string("NUL"), std::string("nul"), (dir / "COM1.csv").string(), std::string("\\\\.\\COM5"),
         std::string("\\\\.\\NUL")})
     cases.push_back({device, FileProblem::NotRegular, "is not a file"});
+  // A file another program holds open without sharing it (as spreadsheets
+  // hold the files they show).
+  test::WriteFileBytes(dir / "held.csv", "a,b\r\n");
+  const HANDLE held = ::CreateFileW((dir / "held.csv").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  cases.push_back({(dir / "held.csv").string(), FileProblem::NoAccess, "open in another program"});
 #else
   ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
   cases.push_back({(dir / "pipe.csv").string(), FileProblem::NotRegular, "is not a file (a pipe"});  // no writer: never waits
@@ -70,6 +77,7 @@ TEST_F(FileAccess, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_NE(FileProblemText(check, 1000).find(c.words), std::string::npos) << FileProblemText(check, 1000);
   }
 #ifdef _WIN32
+  ::CloseHandle(held);
   ::CloseHandle(pipe);
 #endif
 }
