@@ -13,6 +13,23 @@
 # native format), so the installer writes nothing there. Without Qt (the
 # cross-build) only the command-line tool and the resources are installed.
 
+# Each program's icon and version facts, as Windows resources.
+function(twk208_windows_resources target description)
+  set(TWK208_RC_NAME ${target})
+  set(TWK208_RC_FILENAME ${target}.exe)
+  set(TWK208_RC_DESCRIPTION "${description}")
+  set(TWK208_RC_ICON ${CMAKE_SOURCE_DIR}/packaging/windows/twk208.ico)
+  set(_rc ${CMAKE_BINARY_DIR}/generated/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${_rc} @ONLY)
+  target_sources(${target} PRIVATE ${_rc})
+  set_source_files_properties(${_rc} TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS ${TWK208_RC_ICON})
+endfunction()
+twk208_windows_resources(twk208-cli "TW-K208 command-line tool")
+if(TARGET twk208)
+  twk208_windows_resources(twk208 "TW-K208 memory editor")
+endif()
+
 install(TARGETS twk208-cli RUNTIME DESTINATION . COMPONENT editor)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION . COMPONENT editor)
 
