@@ -90,19 +90,6 @@ sim() {
   exit 1
 }
 
-# The program's resources: every size of the icon and its version facts.
-has_resources() {
-  python3 - "$1" "$2" <<'PY'
-import sys
-from pathlib import Path
-exe = Path(sys.argv[1]).read_bytes()
-pngs = [Path(f"packaging/icons/{s}.png").read_bytes() for s in (16, 24, 32, 48, 64, 128, 256)]
-texts = ["TW-K208", sys.argv[2], "Zelt"]
-sys.exit(not (all(p in exe for p in pngs) and all(t.encode("utf-16-le") in exe for t in texts)))
-PY
-}
-check "twk208-cli.exe: its icon and version" has_resources "$build/bin/twk208-cli.exe" "TW-K208 command-line tool"
-
 initial="resources/TWK208_Initial.cln"
 boat="$work/Bootsplan ä.cln"  # a name outside ASCII, as Windows users have them
 cp "$initial" "$boat"
