@@ -21,6 +21,7 @@
 #include "file/CloneOpen.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
+#include "tools/DebugCompare.h"
 
 namespace twk {
 
@@ -235,16 +236,28 @@ void MainFrame::HandleMessage(const Message& m) {
       break;
     case msg::kMakerTool5:
     case msg::kMakerTool6:
-    case msg::kMakerTool7:
       OpenMakerTool(m.type);
       break;
+    case msg::kMakerTool7:
+      DebugCompare();
+      break;
     case msg::kEeDebugToMain:
-      reference_.Resize(current_.Size());
-      reference_.Assign(current_);
+      SetComparisonBase();
       break;
     default:
       break;
   }
+}
+
+void MainFrame::DebugCompare() {
+  const std::vector<std::string> lines = RunDebugCompare(reference_, current_);
+  if (bus_) bus_->Post(msg::kEeDebugRefresh, 0, 0);
+  ShowDebugCompare(lines);
+}
+
+void MainFrame::SetComparisonBase() {
+  twk::SetComparisonBase(reference_, current_);
+  if (bus_) bus_->Post(msg::kEeDebugRefresh, 0, 0);
 }
 
 void MainFrame::LoadInitialFile(int model) {
@@ -602,6 +615,8 @@ void ModelFrame::MakerModeOn() {
   makerPanelText_ = MakerModeSwitch::PanelText();
   if (window_) window_->ShowMakerPanel(makerPanelText_);
   StatusBarResized();
+  // The maker tools' menu items appear.
+  SendMessage(msg::kRefreshMenuStates);
 }
 
 bool ModelFrame::ConfirmMakerWrite() { return maker_.ConfirmWrite(dialogs_); }

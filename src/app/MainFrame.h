@@ -139,7 +139,17 @@ class MainFrame : public DocumentHooks {
   virtual void HandleMessage(const Message& message);
   // Hooks of the later parts of the shell (about box, maker tools, tree).
   virtual void OpenAboutBox() {}
+  // Messages 5 and 6: a free debug window, an EEPROM debug window.
   virtual void OpenMakerTool(int /*messageType*/) {}
+  // Message 7, Debug compare: the bytes changed since the reference image
+  // (CompareListing), then reference := current, the EEPROM debug windows
+  // repaint (message 23 posted) and the listing is shown (ShowDebugCompare,
+  // modal in the editor).
+  void DebugCompare();
+  virtual void ShowDebugCompare(const std::vector<std::string>& /*lines*/) {}
+  // Message 8, set comparison base: reference := current, without a
+  // listing; the EEPROM debug windows repaint (message 23 posted).
+  void SetComparisonBase();
   virtual bool HasTree() const { return false; }
   virtual void OpenSelectedNodeSheet() {}
   // The tree as the warning check marks it (none without a tree).
@@ -243,7 +253,7 @@ class MainFrame : public DocumentHooks {
   EepromImage& Template() { return template_; }
   EepromImage& Reference() { return reference_; }
   bool Dirty() const { return dirty_; }
-  bool MakerMode() const { return maker_.On(); }
+  bool MakerMode() const override { return maker_.On(); }
   // The maker panel's text ("" until maker mode is on).
   const std::string& MakerPanelText() const { return makerPanelText_; }
   const std::string& FileName() const { return fileName_; }

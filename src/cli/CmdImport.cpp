@@ -27,7 +27,7 @@ const SheetEntry* SheetOfHeader(const CsvParseResult& csv, HeadlessHooks& hooks,
   for (const SheetEntry& s : CliSheets()) {
     if (s.key == skip || s.import == SheetImport::No) continue;
     std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(s.key);
-    const int headerRows = SheetHeaderRows(*h->sheet);
+    const int headerRows = CsvHeaderRows(*h->sheet);
     if (headerRows == 0 || static_cast<int>(csv.rows.size()) < headerRows) continue;
     CsvParseResult header = csv;
     header.rows.resize(static_cast<std::size_t>(headerRows));

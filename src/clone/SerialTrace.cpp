@@ -12,6 +12,16 @@ namespace twk {
 
 namespace fs = std::filesystem;
 
+namespace {
+TraceLineListener g_listener = nullptr;
+void* g_listenerObject = nullptr;
+}  // namespace
+
+void SetTraceLineListener(TraceLineListener listener, void* object) {
+  g_listener = listener;
+  g_listenerObject = object;
+}
+
 std::string SerialTraceFolder() { return UserFolderPath(UserFolder::Traces); }
 
 void PruneSerialTraces(const std::string& folder, int keep) {
@@ -30,9 +40,8 @@ void PruneSerialTraces(const std::string& folder, int keep) {
 SerialTrace::SerialTrace(const std::string& what, const std::string& portLabel)
     : start_(std::chrono::steady_clock::now()) {
   const std::string folder = SerialTraceFolder();
-  if (folder.empty()) return;
   std::error_code ec;
-  fs::create_directories(PathFromUtf8(folder), ec);
+  if (!folder.empty()) fs::create_directories(PathFromUtf8(folder), ec);
   // UTC date and time of day, to the millisecond.
   namespace chr = std::chrono;
   const auto now = chr::floor<chr::milliseconds>(chr::system_clock::now());
@@ -48,28 +57,36 @@ SerialTrace::SerialTrace(const std::string& what, const std::string& portLabel)
   char name[160];
   std::snprintf(name, sizeof name, "trace-%04d%02u%02u-%02d%02d%02d-%03d-%d-%s.log", year, month,
                 mday, hour, minute, second, ms, CurrentProcessId(), what.c_str());
-  path_ = Utf8FromPath(PathFromUtf8(folder) / name);
-  file_ = OpenFile(path_, "w");
-  if (!file_) {
-    path_.clear();
-    return;
+  if (!folder.empty()) {
+    path_ = Utf8FromPath(PathFromUtf8(folder) / name);
+    file_ = OpenFile(path_, "w");
+    if (!file_) path_.clear();
   }
-  std::fprintf(file_,
-               "# twk208 serial trace: %s on %s, started %04d-%02u-%02uT%02d:%02d:%02d.%03dZ\n",
-               what.c_str(), portLabel.c_str(), year, month, mday, hour, minute, second, ms);
-  std::fprintf(file_, "# seconds  TX = sent by the program, RX = received (echo included)\n");
-  PruneSerialTraces(folder);
+  char head[512];
+  std::snprintf(head, sizeof head,
+                "# twk208 serial trace: %s on %s, started %04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                what.c_str(), portLabel.c_str(), year, month, mday, hour, minute, second, ms);
+  Emit(head);
+  Emit("# seconds  TX = sent by the program, RX = received (echo included)");
+  if (file_) PruneSerialTraces(folder);
 }
 
 SerialTrace::~SerialTrace() {
   if (file_) std::fclose(file_);
 }
 
+void SerialTrace::Emit(const std::string& line) {
+  if (file_) std::fprintf(file_, "%s\n", line.c_str());
+  if (g_listener != nullptr) g_listener(g_listenerObject, line);
+}
+
 void SerialTrace::Line(const char* tag, const std::string& text) {
-  if (!file_) return;
+  if (!file_ && g_listener == nullptr) return;
   const double s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::fprintf(file_, "%9.3f %s %s\n", s, tag, text.c_str());
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%9.3f ", s);
+  Emit(stamp + std::string(tag) + " " + text);
 }
 
 void SerialTrace::Hex(const char* tag, const std::uint8_t* bytes, int n) {

@@ -34,6 +34,8 @@ class SerialTrace : public cmcCloneObserver {
 
  private:
   void Line(const char* tag, const std::string& text);
+  // Writes one line to the file (when open) and to the listener.
+  void Emit(const std::string& line);
   void Hex(const char* tag, const std::uint8_t* bytes, int n);
 
   std::FILE* file_ = nullptr;
@@ -41,6 +43,12 @@ class SerialTrace : public cmcCloneObserver {
   std::chrono::steady_clock::time_point start_;
   int lastCode_ = -1;
 };
+
+// A live view of the traces: the listener gets every line as it is written
+// to a trace (the same text, without its line end), also when the trace
+// file could not be created. One listener at a time; null removes it.
+using TraceLineListener = void (*)(void* object, const std::string& line);
+void SetTraceLineListener(TraceLineListener listener, void* object);
 
 // Deletes all but the newest `keep` traces in `folder`.
 void PruneSerialTraces(const std::string& folder, int keep = kSerialTracesKept);

@@ -75,8 +75,7 @@ const std::vector<DisplayCell> kDisplayCells = {
 bool ComputeWithoutBehaviour(int label) {
   switch (label) {
     case CL_Null: case CL_Sel_Mode_U: case CL_FBits: case CL_Free_Byte_Hex: case CL_Free_DscId:
-    case CL_Menu_Debug_Compare: case CL_Menu_Debug_CorrectComp:
-    case CL_Menu_Debug_Window: case CL_Menu_Debug_EeWindow: case CL_Check_Atis_Call:
+    case CL_Check_Atis_Call:
     case CL_PMenu_Edit: case CL_PMenu_Copy: case CL_PMenu_Help: case CL_Fch_WN:
     case CL_DscIndId_Atr: case CL_AtisCall_Digit: case CL_AtisCall_Display:
     case CL_ComSet_Contrast: case CL_ComSet_Att: case CL_ComSet_ScrUnit:

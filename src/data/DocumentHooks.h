@@ -29,6 +29,8 @@ class DocumentHooks {
   // ---- the document ----
   virtual EepromImage& CurrentImage() = 0;
   virtual int ModelIndex() const { return 0; }
+  // Maker mode: the maker tools' menu items are shown and work only then.
+  virtual bool MakerMode() const { return false; }
   // The used-channels view of the channel sheets.
   virtual bool UsedChannelsView() const { return false; }
   // After every key, committed input or popup command: the warning check

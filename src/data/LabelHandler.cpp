@@ -430,6 +430,22 @@ void SetFlag(Call& c, int flag, bool on) {
   if (c.ctx.cell != nullptr) c.ctx.cell->SetUserFlag(flag, on);
 }
 
+// The maker tools' menu items, shown only in maker mode: Enter sends the
+// message that opens the tool (the main frame reacts). Index 1 is the
+// maker menu's own title, which only follows maker mode.
+void MakerToolItem(Call& c) {
+  const bool maker = c.hooks.MakerMode();
+  SetFlag(c, kMenuHidden, !maker);
+  if (!maker || c.key != kKeyEnter || c.index != 0) return;
+  switch (c.label) {
+    case CL_Menu_Debug_Window: c.hooks.Send(msg::kMakerTool5, 0, 0); break;
+    case CL_Menu_Debug_EeWindow: c.hooks.Send(msg::kMakerTool6, 0, 0); break;
+    case CL_Menu_Debug_Compare: c.hooks.Send(msg::kMakerTool7, 0, 0); break;
+    case CL_Menu_Debug_CorrectComp: c.hooks.Send(msg::kEeDebugToMain, 0, 0); break;
+    default: break;
+  }
+}
+
 void Command(Call& c) {
   const int label = c.label;
   switch (label) {
@@ -470,6 +486,11 @@ void Command(Call& c) {
     case CL_Model:
       SetFlag(c, kMenuChecked, c.hooks.ModelIndex() == c.index);
       break;
+    case CL_Menu_Debug_Window:
+    case CL_Menu_Debug_EeWindow:
+    case CL_Menu_Debug_Compare:
+    case CL_Menu_Debug_CorrectComp:
+      return MakerToolItem(c);
     default:
       break;
   }

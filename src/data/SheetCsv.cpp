@@ -167,6 +167,39 @@ std::string CsvFileNameFor(const std::string& title) {
 int SheetHeaderRows(Sheet& sheet) { return sheet.Grid().FixedRows(); }
 
 namespace {
+bool SpacerCell(Sheet& sheet, int col, int row) {
+  const CellDescriptor& cell = sheet.CellAt(col, row);
+  return !cell.Bound() && !cell.Selectable() && Trim(DisplayTextOf(cell)).empty();
+}
+}  // namespace
+
+bool SpacerColumn(Sheet& sheet, int col) {
+  for (int r = 0; r < sheet.RowCount(); ++r)
+    if (!SpacerCell(sheet, col, r)) return false;
+  return true;
+}
+
+bool SpacerRow(Sheet& sheet, int row) {
+  for (int c = 0; c < sheet.ColCount(); ++c)
+    if (!SpacerCell(sheet, c, row)) return false;
+  return true;
+}
+
+std::vector<int> CsvColumns(Sheet& sheet) {
+  std::vector<int> columns;
+  for (int c = 0; c < sheet.ColCount(); ++c)
+    if (!SpacerColumn(sheet, c)) columns.push_back(c);
+  return columns;
+}
+
+int CsvHeaderRows(Sheet& sheet) {
+  int rows = 0;
+  for (int r = 0; r < SheetHeaderRows(sheet); ++r)
+    if (!SpacerRow(sheet, r)) ++rows;
+  return rows;
+}
+
+namespace {
 
 // One handler call on a sheet cell, as the grid makes it.
 struct Probe {
@@ -250,10 +283,12 @@ std::string ShownText(Sheet& sheet, HeadlessHooks& hooks, int col, int row) {
 
 std::vector<CsvRow> ExportSheet(Sheet& sheet, HeadlessHooks& hooks) {
   HooksScope scope(hooks);
+  const std::vector<int> columns = CsvColumns(sheet);
   std::vector<CsvRow> rows;
   for (int r = 0; r < sheet.RowCount(); ++r) {
+    if (SpacerRow(sheet, r)) continue;
     CsvRow row;
-    for (int c = 0; c < sheet.ColCount(); ++c) row.push_back(Latin1ToUtf8(ShownText(sheet, hooks, c, r)));
+    for (int c : columns) row.push_back(Latin1ToUtf8(ShownText(sheet, hooks, c, r)));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -556,6 +591,7 @@ class Importer {
 
   std::vector<PendingMarks> pending_;
   std::vector<std::string> original_;  // the texts of the current row before its edits
+  std::vector<int> spacers_;           // sheet columns no CSV has (gaps on the screen)
   std::vector<int> leftOut_;           // sheet columns the CSV does not have, ascending
   const EepromImage* saveTemplate_;
 };
@@ -594,13 +630,22 @@ std::vector<std::string> Importer::HeaderTexts(int r, const std::vector<int>& le
 }
 
 bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
+  for (int c = 0; c < sheet_.ColCount(); ++c)
+    if (SpacerColumn(sheet_, c)) spacers_.push_back(c);
+  leftOut_ = spacers_;
   // The designator columns, which an older export does not have.
   std::vector<int> designators;
   if (headerRows < sheet_.RowCount())
     for (int c = 0; c < sheet_.ColCount(); ++c)
       if (IsChannelDesignatorLabel(sheet_.CellAt(c, headerRows).label)) designators.push_back(c);
-  for (int r = 0; r < headerRows; ++r) {
-    const std::vector<std::string> expected = HeaderTexts(r, {});  // the message names the full layout
+  // The CSV's header rows are the sheet's without its spacer rows.
+  std::vector<int> sheetRows;
+  for (int r = 0; r < headerRows; ++r)
+    if (!SpacerRow(sheet_, r)) sheetRows.push_back(r);
+  for (int r = 0; r < static_cast<int>(sheetRows.size()); ++r) {
+    const int sheetRow = sheetRows[static_cast<std::size_t>(r)];
+    // The message names the full layout.
+    const std::vector<std::string> expected = HeaderTexts(sheetRow, spacers_);
     std::vector<std::string> got, gotShown;
     if (r < static_cast<int>(csv.rows.size()))
       for (int c = 0; c < static_cast<int>(csv.rows[static_cast<std::size_t>(r)].size()); ++c) {
@@ -610,9 +655,13 @@ bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
       }
     while (!got.empty() && got.back().empty()) got.pop_back(), gotShown.pop_back();
     // The first header row decides whether the CSV has the designator columns.
-    if (r == 0 && got != expected && !designators.empty() && got == HeaderTexts(r, designators))
-      leftOut_ = designators;
-    if (got != HeaderTexts(r, leftOut_)) {
+    if (r == 0 && got != expected && !designators.empty()) {
+      std::vector<int> without = spacers_;
+      without.insert(without.end(), designators.begin(), designators.end());
+      std::sort(without.begin(), without.end());
+      if (got == HeaderTexts(sheetRow, without)) leftOut_ = without;
+    }
+    if (got != HeaderTexts(sheetRow, leftOut_)) {
       const std::string sep(1, csv.separator);
       std::string want, read;
       for (const std::string& e : expected) want += (want.empty() ? "" : sep) + Latin1ToUtf8(e);
@@ -652,13 +701,13 @@ int Importer::CsvColumnOf(int sheetColumn) const {
 }
 
 void Importer::Run(const CsvParseResult& csv) {
-  const int headerRows = SheetHeaderRows(sheet_);
-  if (!CheckHeader(csv, headerRows)) return;
+  if (!CheckHeader(csv, SheetHeaderRows(sheet_))) return;
+  const int headerRows = CsvHeaderRows(sheet_);
 
   // The sheet's rows by the text of their first column.
   std::map<std::string, std::deque<int>> rowsByKey;
-  for (int r = headerRows; r < sheet_.RowCount(); ++r)
-    rowsByKey[ShownText(sheet_, hooks_, 0, r)].push_back(r);
+  for (int r = SheetHeaderRows(sheet_); r < sheet_.RowCount(); ++r)
+    if (!SpacerRow(sheet_, r)) rowsByKey[ShownText(sheet_, hooks_, 0, r)].push_back(r);
   std::map<std::string, int> onSheet;
   for (const auto& [text, rows] : rowsByKey) onSheet[text] = static_cast<int>(rows.size());
   const auto blank = [](const CsvRow& row) {

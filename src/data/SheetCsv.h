@@ -107,9 +107,19 @@ std::string CsvFileNameFor(const std::string& title);
 
 // The number of header rows: the sheet's fixed rows.
 int SheetHeaderRows(Sheet& sheet);
+// A spacer column (row) is only room on the screen: every cell of it is
+// unbound, not selectable and shows nothing (the gaps of the EEPROM sheet).
+// CSV files leave spacers out.
+bool SpacerColumn(Sheet& sheet, int col);
+bool SpacerRow(Sheet& sheet, int row);
+// The sheet's columns a CSV file has, in order (all but the spacers).
+std::vector<int> CsvColumns(Sheet& sheet);
+// The header rows of a CSV file of the sheet: its fixed rows but spacers.
+int CsvHeaderRows(Sheet& sheet);
 // What the grid shows in a cell, spaces at both ends removed (Latin-1).
 std::string ShownText(Sheet& sheet, HeadlessHooks& hooks, int col, int row);
-// The whole sheet as rows of UTF-8 text: the header rows, then every row.
+// The whole sheet as rows of UTF-8 text: the header rows, then every row
+// (spacer rows and columns left out).
 std::vector<CsvRow> ExportSheet(Sheet& sheet, HeadlessHooks& hooks);
 
 // One cell the import did not take, reported as "ROW,COLUMN: text given:

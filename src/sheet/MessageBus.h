@@ -41,6 +41,7 @@ constexpr int kRepaintIndexAtMost = 17;   // post; value 2 = index
 constexpr int kRepaintIndexAtLeast = 18;  // post; value 2 = index
 constexpr int kToolbarRefresh = 20;       // send
 constexpr int kCommitEditors = 21;        // send; before file and clone commands
+constexpr int kDebugText = 22;            // send text; a line for the free debug windows
 constexpr int kEeDebugRefresh = 23;       // post
 constexpr int kEeDebugFocus = 24;         // post; value 2 = EEPROM address
 constexpr int kPlanOptionsChanged = 27;   // send

@@ -18,6 +18,8 @@
 #include "print/PrintLayout.h"
 #include "sheet/ColumnWidths.h"
 #include "text/HelpFile.h"
+#include "tools/BitField.h"
+#include "tools/DebugWindows.h"
 
 namespace twk {
 
@@ -56,6 +58,8 @@ std::vector<KeyUse> AllRequiredKeys() {
   add(HelpCommandKeys());
   add(MakerModeKeys());
   add(ModelSelectionKeys());
+  add(BitFieldKeys());
+  add(DebugWindowKeys());
   // Each module appends its list here: add(ModuleKeys());
   return keys;
 }
