@@ -11,6 +11,7 @@
 
 #include "data/Labels.h"
 #include "sheet/MessageBus.h"
+#include "sheet/PopupPlacement.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/QtCanvas.h"
 #include "sheet/qt/SheetView.h"
@@ -22,6 +23,8 @@ namespace twk {
 namespace {
 QPointer<SelectionPopup> g_current;
 constexpr int kListLabel = Flex0;  // the cells of a selection list
+
+Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 }  // namespace
 
 SelectionPopup* SelectionPopup::Current() { return g_current.data(); }
@@ -126,22 +129,8 @@ void SelectionPopup::Place(const QRect& cell) {
   m.SetClientSize(g->width() - bars, g->height() - bars);
 
   // Below the cell, moved inside the work area.
-  int left = cell.left() + 8;
-  int top = cell.bottom() + 1;
-  bool alignedBottom = false;
-  if (top + want.height() > work.bottom() + 1) {
-    if (want.height() < cell.top() - work.top()) {
-      top = cell.top() - want.height();
-    } else {
-      top = work.bottom() + 1 - want.height();
-      alignedBottom = true;
-    }
-  }
-  if (left + want.width() > work.right() + 1) {
-    if (alignedBottom && cell.left() - want.width() >= work.left()) left = cell.left() - want.width();
-    else left = work.right() + 1 - want.width();
-  }
-  move(left, top);
+  const Point p = PopupPosition(ToRect(cell), Size{want.width(), want.height()}, ToRect(work));
+  move(p.x, p.y);
 }
 
 void SelectionPopup::keyPressEvent(QKeyEvent* e) {
