@@ -68,7 +68,9 @@ class EditorWindowTest : public QObject {
   void menusAreBuiltWithTheirItemsAndStates() {
     EditorFixture e;
     QStringList titles;
-    for (QAction* a : e.window->menuBar()->actions()) titles << a->text().remove('&');
+    // The Maker menu is there but shows only in maker mode.
+    for (QAction* a : e.window->menuBar()->actions())
+      if (a->isVisible()) titles << a->text().remove('&');
     QCOMPARE(titles, QStringList({"File", "Edit", "View", "Port", "Clone", "Help"}));
     QMenu* file = e.TopMenu("File");
     QAction* open = EditorFixture::Item(file, "Open...");
