@@ -402,9 +402,11 @@ struct TextRecorder {
 
 TEST(DebugTextFeed, TraceLinesReachTheBusOnlyWhileAFreeDebugWindowIsOpen) {
   test::TempDir dir;
+#ifndef _WIN32  // the traces in the temporary folder (Windows: the test's own prefix)
   const char* before = std::getenv("XDG_CACHE_HOME");
   const std::string saved = before ? before : "";
   setenv("XDG_CACHE_HOME", dir.path().string().c_str(), 1);
+#endif
   ManualClock clock;
   MessageBus bus(clock);
   SetBus(&bus);
@@ -436,8 +438,10 @@ TEST(DebugTextFeed, TraceLinesReachTheBusOnlyWhileAFreeDebugWindowIsOpen) {
   EXPECT_EQ(rec.lines.size(), 3u);
   bus.Unsubscribe(&TextRecorder::On, &rec);
   SetBus(nullptr);
+#ifndef _WIN32
   if (before) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
   else unsetenv("XDG_CACHE_HOME");
+#endif
 }
 
 }  // namespace
