@@ -431,7 +431,9 @@ TEST(DebugTextFeed, TraceLinesReachTheBusOnlyWhileAFreeDebugWindowIsOpen) {
     EXPECT_EQ(rec.lines[0].rfind("# twk208 serial trace: read on COM3, started ", 0), 0u) << rec.lines[0];
     EXPECT_EQ(rec.lines[2].substr(rec.lines[2].size() - 9), " TX FE E0") << rec.lines[2];
     // The same lines as the trace file.
-    EXPECT_EQ(test::ReadFileBytes(path), rec.lines[0] + "\n" + rec.lines[1] + "\n" + rec.lines[2] + "\n");
+    std::string file = test::ReadFileBytes(path);
+    std::erase(file, '\r');  // a text file (Windows ends its lines with CR LF)
+    EXPECT_EQ(file, rec.lines[0] + "\n" + rec.lines[1] + "\n" + rec.lines[2] + "\n");
   }
   EXPECT_EQ(DebugTextFeed::Count(), 0);
   { SerialTrace after("write", "COM3"); }
