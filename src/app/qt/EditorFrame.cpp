@@ -31,6 +31,8 @@
 #include "sheet/qt/SheetView.h"
 #include "sheet/qt/cuiGrid.h"
 #include "text/TextStore.h"
+#include "tools/qt/BitFieldWindow.h"
+#include "tools/qt/MakerWindows.h"
 
 namespace twk {
 
@@ -97,6 +99,8 @@ EditorFrame::EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& 
   previousLists_ = codec::SetSelectionLists(lists_.get());
   clone_ = std::make_unique<CloneCommands>(*this);
   help_ = std::make_unique<HelpWindows>(*this, settings_.Backend());
+  popups_ = std::make_unique<MakerPopupOpener>();
+  previousPopups_ = SetPopupOpener(popups_.get());
 }
 
 EditorFrame::~EditorFrame() {
@@ -109,6 +113,7 @@ EditorFrame::~EditorFrame() {
   printHost_.reset();
   help_.reset();
   clone_.reset();
+  SetPopupOpener(previousPopups_);
   // The widgets went with the window (the frame outlives it); a frame
   // destroyed first takes its parts down here.
   delete sheets_.data();
@@ -308,6 +313,18 @@ void EditorFrame::RunCommand(int label, int index, const std::string& option) {
 void EditorFrame::ShowHelpFor(int label) { help_->ShowTopicOf(label); }
 
 void EditorFrame::OpenAboutBox() { help_->OpenAboutBox(); }
+
+void EditorFrame::OpenMakerTool(int messageType) {
+  if (!form_) return;
+  if (messageType == msg::kMakerTool5) cuiDebugWin::Open(form_);
+  if (messageType == msg::kMakerTool6) cuiEeDebugWin::Open(form_, &treeImages_);
+}
+
+void EditorFrame::ShowDebugCompare(const std::vector<std::string>& lines) {
+  if (!form_) return;
+  QWidget* area = form_->RightPanel();
+  ShowDebugCompareWindow(form_, QRect(area->mapToGlobal(QPoint(0, 0)), area->size()), lines);
+}
 
 void EditorFrame::ChannelListToggle(int flip) {
   ModelFrame::ChannelListToggle(flip);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/qt/MainMenu.h"
@@ -22,6 +23,8 @@ namespace twk {
 class CloneCommands;
 class HelpWindows;
 class IndexedSelectionLists;
+class MakerPopupOpener;
+class PopupOpener;
 class PrintCommands;
 class PrintHost;
 class TForm1;
@@ -52,6 +55,10 @@ class EditorFrame : public ModelFrame {
   void ShowHelpFor(int label) override;
   // Message 3: the about box.
   void OpenAboutBox() override;
+  // Messages 5 and 6 (maker tools): a free debug window, an EEPROM debug
+  // window; message 7: the Debug compare listing over the sheet area.
+  void OpenMakerTool(int messageType) override;
+  void ShowDebugCompare(const std::vector<std::string>& lines) override;
   bool UsesDevicePath() const override;
   // Message 28: after the setting flipped, the sheet is reopened and the
   // cursor put on the slot to show.
@@ -97,6 +104,8 @@ class EditorFrame : public ModelFrame {
   std::unique_ptr<PrintCommands> print_;
   cmcTask* printTask_ = nullptr;  // disposed, not deleted (it may be inside its tick)
   std::unique_ptr<HelpWindows> help_;
+  std::unique_ptr<MakerPopupOpener> popups_;  // with the bit-field window
+  PopupOpener* previousPopups_ = nullptr;
 };
 
 }  // namespace twk
