@@ -65,8 +65,13 @@ void QtCanvas::SetPainter(QPainter* painter) {
 }
 
 void QtCanvas::SetFont(const Font& font) {
-  font_ = font;
-  qfont_ = ToQFont(font, baseFont_);
+  // Cells set their font one after the other, mostly the same one: the
+  // QFont is built again only when the font changes.
+  if (!qfontBuilt_ || !(font == font_)) {
+    font_ = font;
+    qfont_ = ToQFont(font, baseFont_);
+    qfontBuilt_ = true;
+  }
   if (painter_ != nullptr) {
     painter_->setFont(qfont_);
     painter_->setPen(ToQColor(font_.color));

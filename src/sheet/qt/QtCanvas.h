@@ -45,7 +45,11 @@ class QtCanvas : public Canvas {
   // Paints through `painter` until it is set to null again.
   void SetPainter(QPainter* painter);
   QPainter* Painter() const { return painter_; }
-  void SetBaseFont(const QFont& f) { baseFont_ = f; SetFont(font_); }
+  void SetBaseFont(const QFont& f) {
+    baseFont_ = f;
+    qfontBuilt_ = false;
+    SetFont(font_);
+  }
 
   void SetFont(const Font& font) override;
   const Font& GetFont() const override { return font_; }
@@ -70,6 +74,7 @@ class QtCanvas : public Canvas {
   QPainter* painter_ = nullptr;
   Font font_;
   QFont qfont_;
+  bool qfontBuilt_ = false;  // qfont_ is font_ over baseFont_
 };
 
 // Texts of the resources and the image are single-byte (code page) texts.
