@@ -153,6 +153,16 @@ class MakerWindowsTest : public QObject {
     QCOMPARE(int(e.frame->Current().GetByte(address)), 0x41);
     QVERIFY(e.frame->Dirty());
     QVERIFY(UserInput::WaitFor([&] { return e.Shown(nameCol, row).rfind("A", 0) == 0; }));
+    // F3 from the start finds that byte (it differs from the comparison
+    // base), F4 from it finds none below.
+    QVERIFY(e.FocusByte(w, 0));
+    UserInput::Press(Qt::Key_F3);
+    const EeDebugCell changed = EeDebugCellOf(address);
+    QVERIFY(UserInput::WaitFor([&] { return m.Col() == changed.col && m.Row() == changed.row; }));
+    UserInput::Press(Qt::Key_F4);
+    UserInput::Settle();
+    QTest::qWait(50);
+    QCOMPARE(m.Row(), changed.row);
 
     // Debug compare lists that byte once; Set Comp makes the next one empty.
     QCOMPARE(e.Compare(), QString::asprintf("%04X : %02X -> 41", address, before));
