@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "../tests/clone/SimProcess.h"
-#include "clone/LoopTimerService.h"
+#include "base/LoopTimerService.h"
 #include "clone/cmcCloneEngine.h"
 
 namespace twk {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AppSettings.h"
-#include "app/SettingsBackend.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "data/ChannelSheet.h"
 #include "data/DocumentHooks.h"
 #include "data/LabelHandler.h"

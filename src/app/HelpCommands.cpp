@@ -1,6 +1,6 @@
 #include "app/HelpCommands.h"
 
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "text/HelpFile.h"
 #include "text/TextStore.h"
 

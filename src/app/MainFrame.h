@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
 #include "app/MakerMode.h"
 #include "app/WindowPlacement.h"
+#include "base/Dialogs.h"
 #include "data/DocumentHooks.h"
 #include "data/EepromImage.h"
 #include "sheet/Fonts.h"

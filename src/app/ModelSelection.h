@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
+#include "base/FileAccess.h"
 #include "data/MemoryMap.h"
 #include "file/CloneOpen.h"
-#include "file/FileAccess.h"
+#include "text/ResourceFolder.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Platform.h"
+#include "base/LoopTimerService.h"
+#include "base/Platform.h"
 #include "cli/CloneCli.h"
 #include "clone/CloneBackups.h"
-#include "clone/LoopTimerService.h"
 #include "text/FillText.h"
 #include "text/TextStore.h"
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Platform.h"
+#include "base/AtomicFile.h"
+#include "base/Csv.h"
+#include "base/Platform.h"
 #include "cli/CloneCli.h"
 #include "cli/CloneRun.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
 #include "data/SheetCsv.h"
-#include "file/Csv.h"
-#include "file/AtomicFile.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {

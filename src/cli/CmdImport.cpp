@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/Csv.h"
 #include "cli/CloneCli.h"
 #include "cli/CloneRun.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
 #include "data/SheetCsv.h"
-#include "file/Csv.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {

@@ -2,9 +2,10 @@
 // program's own folder). Prints every problem as FILE:LINE: message.
 #include <cstdio>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "cli/Command.h"
-#include "text/Lint.h"
+#include "lint/Lint.h"
+#include "text/ResourceFolder.h"
 
 namespace twk::cli {
 namespace {

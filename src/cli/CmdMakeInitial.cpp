@@ -3,10 +3,10 @@
 // program's own clone file writer.
 #include <cstdio>
 
+#include "base/FileAccess.h"
 #include "cli/CloneCli.h"
 #include "cli/Command.h"
 #include "file/CloneOpen.h"
-#include "file/FileAccess.h"
 #include "file/InitialImage.h"
 
 namespace twk::cli {

@@ -2,12 +2,12 @@
 // Clone Read into a clone file (and the automatic backup).
 #include <cstdio>
 
+#include "base/AtomicFile.h"
 #include "cli/CloneCli.h"
 #include "cli/CloneRun.h"
 #include "cli/Command.h"
 #include "file/CloneFile.h"
 #include "file/CloneOpen.h"
-#include "file/AtomicFile.h"
 
 namespace twk::cli {
 namespace {

@@ -2,10 +2,10 @@
 // titles, the file name export gives each, and whether import takes it.
 #include <cstdio>
 
+#include "base/Csv.h"
 #include "cli/CloneCli.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
-#include "file/Csv.h"
 
 namespace twk::cli {
 namespace {

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "cli/Command.h"
+#include "text/ResourceFolder.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {

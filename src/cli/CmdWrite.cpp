@@ -3,13 +3,13 @@
 // is saved first), optionally read back and compared with what was sent.
 #include <cstdio>
 
+#include "base/Csv.h"
 #include "cli/CloneCli.h"
 #include "cli/CloneRun.h"
 #include "cli/Command.h"
 #include "cli/SheetCli.h"
 #include "data/MemoryMap.h"
 #include "data/Normalize.h"
-#include "file/Csv.h"
 
 namespace twk::cli {
 namespace {

@@ -6,14 +6,14 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/Dialogs.h"
-#include "app/Fatal.h"
+#include "base/Dialogs.h"
+#include "base/Fatal.h"
+#include "base/FileAccess.h"
 #include "cli/CloneCli.h"
 #include "data/MemoryMap.h"
 #include "data/Normalize.h"
 #include "data/ValidationReport.h"
 #include "file/CloneOpen.h"
-#include "file/FileAccess.h"
 #include "text/TextStore.h"
 
 namespace twk::cli {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "cli/Command.h"
 
 namespace twk::cli {

@@ -6,7 +6,7 @@
 #include <map>
 #include <system_error>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "file/CloneFile.h"
 #include "file/CloneOpen.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cwctype>
 
-#include "app/WinUnicode.h"
+#include "base/WinUnicode.h"
 #include "clone/SerialDevice.h"
 #include "clone/cmcPort.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "app/WinUnicode.h"
+#include "base/WinUnicode.h"
 #include "clone/SerialDevice.h"
 #include "clone/SerialPorts.h"
 

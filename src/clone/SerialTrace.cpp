@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 
 namespace twk {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 #include "clone/cmcBuff.h"
 #include "clone/cmcPort.h"
 #include "clone/cmcTask.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "clone/cmcTask.h"
 
 namespace twk {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "base/TimerService.h"
 #include "clone/SerialDevice.h"
-#include "clone/TimerService.h"
 #include "clone/cmcBuff.h"
 
 namespace twk {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 
 namespace twk {
 

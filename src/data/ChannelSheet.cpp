@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "data/DocumentHooks.h"
-#include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "sheet/Fonts.h"
+#include "sheet/Labels.h"
 #include "text/TextStore.h"
 
 namespace twk {

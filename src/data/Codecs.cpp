@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "data/NameChars.h"
-#include "text/CellIndex.h"
+#include "sheet/CellIndex.h"
 #include "text/TextStore.h"
 
 namespace twk::codec {

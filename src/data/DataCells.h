@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/EepromImage.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "data/EepromImage.h"
 #include "sheet/Fonts.h"
 

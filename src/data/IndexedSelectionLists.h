@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/Codecs.h"
-#include "text/CellIndex.h"
+#include "sheet/CellIndex.h"
 
 namespace twk {
 

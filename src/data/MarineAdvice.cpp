@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/Csv.h"
 #include "data/Codecs.h"
 #include "data/ItemRecord.h"
 #include "data/MarineRules.h"
 #include "data/MemoryMap.h"
-#include "file/Csv.h"
 #include "text/TextStore.h"
 
 namespace twk {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/Csv.h"
 #include "data/MemoryMap.h"
-#include "file/Csv.h"
 
 namespace twk::marine {
 

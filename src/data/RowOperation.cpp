@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/DocumentHooks.h"
-#include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "sheet/CellAccess.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
 

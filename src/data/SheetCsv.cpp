@@ -14,13 +14,13 @@
 #include "data/DataCells.h"
 #include "data/ItemRecord.h"
 #include "data/LabelHandler.h"
-#include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/Normalize.h"
+#include "sheet/CellIndex.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
-#include "text/CellIndex.h"
 #include "text/TextStore.h"
 
 namespace twk {

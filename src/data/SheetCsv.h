@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "base/Csv.h"
+#include "base/Dialogs.h"
 #include "data/DocumentHooks.h"
-#include "file/Csv.h"
-#include "sheet/Sheet.h"
 #include "sheet/RecordingCanvas.h"
+#include "sheet/Sheet.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {

@@ -7,10 +7,10 @@
 #include "data/DocumentHooks.h"
 #include "data/ItemRecord.h"
 #include "data/LabelHandler.h"
-#include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "sheet/CellAccess.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "text/TextStore.h"
 
 namespace twk {

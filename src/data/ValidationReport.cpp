@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/Csv.h"
 #include "data/LabelHandler.h"
-#include "data/Labels.h"
 #include "data/MarineAdvice.h"
 #include "data/MemoryMap.h"
 #include "data/SheetCsv.h"
 #include "data/Validation.h"
-#include "file/Csv.h"
 #include "sheet/CellAccess.h"
+#include "sheet/Labels.h"
 
 namespace twk {
 

@@ -5,9 +5,9 @@
 
 #include <climits>
 
-#include "app/Dialogs.h"
-#include "file/AtomicFile.h"
-#include "file/FileAccess.h"
+#include "base/AtomicFile.h"
+#include "base/Dialogs.h"
+#include "base/FileAccess.h"
 #include "text/TextStore.h"
 
 namespace twk {

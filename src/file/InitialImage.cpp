@@ -4,10 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "base/Csv.h"
 #include "data/ItemRecord.h"
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
-#include "file/Csv.h"
 
 namespace twk {
 

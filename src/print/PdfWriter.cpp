@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "file/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "sheet/CellPainter.h"
 
 namespace twk {

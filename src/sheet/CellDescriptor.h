@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "data/Labels.h"
 #include "sheet/Fonts.h"
+#include "sheet/Labels.h"
 
 namespace twk {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "text/CodePage.h"
 #include "text/TextStore.h"
 

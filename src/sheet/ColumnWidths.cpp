@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "sheet/GridModel.h"
 #include "text/TextStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 namespace twk {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 
 namespace twk {
 

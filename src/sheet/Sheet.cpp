@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/AppSettings.h"
-#include "app/Fatal.h"
+#include "base/AppSettings.h"
+#include "base/Fatal.h"
 #include "sheet/Canvas.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/CellPainter.h"

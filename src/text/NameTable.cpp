@@ -1,6 +1,6 @@
 #include "text/NameTable.h"
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 namespace twk {
 namespace {

@@ -1,7 +1,7 @@
-// The one list of resource keys the program asks for, used by
-// `twk208-cli lint`. Each module declares the keys it reads next to the code
-// that reads them, as a function returning KeyUse entries, and adds that
-// function to AllRequiredKeys() in ResourceKeys.cpp.
+// A resource key the program asks for. Each module declares the keys it
+// reads next to the code that reads them, as a function returning KeyUse
+// entries; lint/RequiredKeys.cpp gathers them into the one list that
+// `twk208-cli lint` checks (AllRequiredKeys()).
 #pragma once
 
 #include <string>
@@ -16,8 +16,6 @@ struct KeyUse {
   ResourceFile file = ResourceFile::Main;
   int minLines = 1;  // lines the program reads (0..minLines-1 must exist)
 };
-
-std::vector<KeyUse> AllRequiredKeys();
 
 // The resources' own keys: the title and the help tables.
 std::vector<KeyUse> ResourceBaseKeys();

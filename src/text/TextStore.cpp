@@ -13,8 +13,9 @@
 #include <list>
 #include <unordered_map>
 
-#include "app/Fatal.h"
-#include "app/Platform.h"
+#include "base/Fatal.h"
+#include "base/Platform.h"
+#include "text/ResourceFolder.h"
 
 namespace twk {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "app/AppSettings.h"
-#include "app/FileDialogs.h"
 #include "app/MainFrame.h"
-#include "app/SettingsBackend.h"
-#include "clone/TimerService.h"
+#include "base/AppSettings.h"
+#include "base/FileDialogs.h"
+#include "base/SettingsBackend.h"
+#include "base/TimerService.h"
 #include "common/TestSupport.h"
-#include "data/Labels.h"
 #include "file/CloneOpen.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/HelpCommands.h"
 #include "common/TestSupport.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "text/TextStore.h"
 
 namespace twk {

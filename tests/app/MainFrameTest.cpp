@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
 #include "app/MainFrame.h"
-#include "app/SettingsBackend.h"
 #include "app/WindowPlacement.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 
 #include <limits>
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 #include "clone/cmcTask.h"
 #include "common/TestSupport.h"
 #include "data/DocumentHooks.h"
-#include "data/Labels.h"
 #include "file/CloneOpen.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
 

@@ -11,14 +11,14 @@
 #include <variant>
 #include <vector>
 
-#include "app/AppSettings.h"
 #include "app/MainFrame.h"
 #include "app/MakerMode.h"
-#include "app/SettingsBackend.h"
-#include "clone/TimerService.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
+#include "base/TimerService.h"
 #include "common/TestSupport.h"
-#include "data/Labels.h"
 #include "file/CloneOpen.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "SimProcess.h"
-#include "clone/LoopTimerService.h"
+#include "base/LoopTimerService.h"
 #include "clone/cmcCloneControl.h"
 #include "common/TestSupport.h"
 #include "file/CloneOpen.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
-#include "app/Fatal.h"
+#include "base/Dialogs.h"
+#include "base/Fatal.h"
 
 namespace twk::test {
 

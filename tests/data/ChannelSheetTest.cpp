@@ -5,7 +5,7 @@
 #include "data/ChannelSheet.h"
 #include "data/DataTestSupport.h"
 #include "data/ItemRecord.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "sheet/RecordingCanvas.h"
 

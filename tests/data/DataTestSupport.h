@@ -16,8 +16,8 @@
 #include "data/IndexedSelectionLists.h"
 #include "data/LabelHandler.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellIndex.h"
 #include "sheet/MessageBus.h"
-#include "text/CellIndex.h"
 #include "text/TextStore.h"
 
 namespace twk::test {

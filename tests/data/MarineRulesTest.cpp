@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
+#include "base/Csv.h"
 #include "common/TestSupport.h"
 #include "data/MarineRules.h"
-#include "file/Csv.h"
 
 namespace twk {
 namespace {

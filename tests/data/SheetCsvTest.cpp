@@ -6,12 +6,12 @@
 
 #include <cctype>
 
+#include "base/Csv.h"
 #include "data/DataTestSupport.h"
 #include "data/ItemRecord.h"
-#include "data/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/SheetCsv.h"
-#include "file/Csv.h"
+#include "sheet/Labels.h"
 
 namespace twk {
 namespace {

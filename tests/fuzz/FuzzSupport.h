@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
+#include "text/ResourceFolder.h"
 #include "text/TextStore.h"
 
 namespace twk::fuzz {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/MemoryMap.h"
 #include "file/CloneFile.h"

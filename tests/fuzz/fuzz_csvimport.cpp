@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/Fatal.h"
+#include "base/Csv.h"
+#include "base/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/Normalize.h"
 #include "data/SheetCsv.h"
 #include "file/CloneOpen.h"
-#include "file/Csv.h"
+#include "text/ResourceFolder.h"
 #include "text/TextStore.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SheetTestSupport.h"
-#include "app/AppSettings.h"
-#include "app/SettingsBackend.h"
-#include "clone/TimerService.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
+#include "base/TimerService.h"
 #include "sheet/ColumnWidths.h"
 #include "sheet/GridModel.h"
 #include "sheet/MessageBus.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/TestSupport.h"
-#include "data/Labels.h"
 #include "sheet/Fonts.h"
+#include "sheet/Labels.h"
 
 namespace twk {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 #include "common/TestSupport.h"
 #include "sheet/MenuBuilder.h"
 #include "sheet/MessageBus.h"

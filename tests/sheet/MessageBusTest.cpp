@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 #include "sheet/MessageBus.h"
 
 namespace twk {

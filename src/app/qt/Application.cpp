@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/Fatal.h"
 #include "app/qt/ProgramIcon.h"
 #include "app/qt/QtDialogs.h"
+#include "base/Fatal.h"
 
 namespace twk {
 

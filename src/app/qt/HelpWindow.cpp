@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/AppSettings.h"
 #include "app/HelpCommands.h"
 #include "app/WindowPlacement.h"
 #include "app/qt/ProgramIcon.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
 #include "text/HelpFile.h"
 
 namespace twk {

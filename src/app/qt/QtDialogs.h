@@ -6,8 +6,8 @@
 #include <QString>
 #include <memory>
 
-#include "app/Dialogs.h"
-#include "app/Fatal.h"
+#include "base/Dialogs.h"
+#include "base/Fatal.h"
 
 class QMessageBox;
 class QWidget;

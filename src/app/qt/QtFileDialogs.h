@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/FileDialogs.h"
+#include "base/FileDialogs.h"
 
 class QWidget;
 

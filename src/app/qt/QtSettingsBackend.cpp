@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 
 namespace twk {
 namespace {

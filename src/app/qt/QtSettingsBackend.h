@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <memory>
 
-#include "app/SettingsBackend.h"
+#include "base/SettingsBackend.h"
 
 namespace twk {
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <map>
 
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 
 class QTimer;
 

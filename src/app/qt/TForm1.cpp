@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "sheet/CellDescriptor.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/qt/NavigationTree.h"

@@ -16,10 +16,7 @@
 #include <csignal>
 #endif
 
-#include "app/AppSettings.h"
-#include "app/Fatal.h"
 #include "app/MainFrame.h"
-#include "app/SingleInstance.h"
 #include "app/qt/Application.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtDialogs.h"
@@ -27,6 +24,9 @@
 #include "app/qt/QtSettingsBackend.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
+#include "base/Fatal.h"
+#include "base/SingleInstance.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
 

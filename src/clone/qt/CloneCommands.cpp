@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/SheetDialog.h"
 #include "app/qt/TForm1.h"

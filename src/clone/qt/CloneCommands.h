@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "clone/CloneBackups.h"
 #include "clone/cmcCloneControl.h"
 #include "clone/qt/PortChoice.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/PopupPlacement.h"
 #include "sheet/Sheet.h"

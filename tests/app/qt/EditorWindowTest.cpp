@@ -17,15 +17,15 @@
 #include <deque>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/FileDialogs.h"
-#include "app/SettingsBackend.h"
 #include "app/qt/AppImages.h"
 #include "common/qt/EditorFixture.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtFileDialogs.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
+#include "base/FileDialogs.h"
+#include "base/SettingsBackend.h"
 #include "clone/cmcTask.h"
 #include "data/Validation.h"
 #include "file/CloneOpen.h"

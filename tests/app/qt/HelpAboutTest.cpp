@@ -27,8 +27,8 @@
 #include <deque>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/SettingsBackend.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "app/qt/AboutBox.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/HelpWindows.h"
@@ -38,7 +38,7 @@
 #include "common/qt/EditorFixture.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "file/CloneOpen.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"

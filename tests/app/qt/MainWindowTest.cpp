@@ -10,12 +10,12 @@
 #include <limits>
 #include <memory>
 
-#include "app/AppSettings.h"
 #include "app/MainFrame.h"
-#include "app/SettingsBackend.h"
 #include "app/qt/QtDialogs.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "clone/cmcTask.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"

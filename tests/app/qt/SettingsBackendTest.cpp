@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/AppSettings.h"
 #include "app/qt/QtSettingsBackend.h"
+#include "base/AppSettings.h"
 
 using namespace twk;
 

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/SingleInstance.h"
+#include "base/AppSettings.h"
+#include "base/SingleInstance.h"
 
 using namespace twk;
 

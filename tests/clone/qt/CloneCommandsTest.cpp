@@ -19,15 +19,15 @@
 #include <deque>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/SettingsBackend.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
 #include "common/qt/EditorFixture.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "file/CloneOpen.h"
 #include "sheet/qt/cuiGrid.h"
 #include "sheet/MessageBus.h"

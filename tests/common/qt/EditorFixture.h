@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
-#include "app/Dialogs.h"
-#include "app/FileDialogs.h"
-#include "app/SettingsBackend.h"
+#include "base/AppSettings.h"
+#include "base/Dialogs.h"
+#include "base/FileDialogs.h"
+#include "base/SettingsBackend.h"
 #include "app/WindowPlacement.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"

@@ -27,9 +27,9 @@
 #include <memory>
 
 #include "common/qt/EditorFixture.h"
-#include "data/Labels.h"
 #include "print/qt/PreviewWindow.h"
 #include "print/qt/PrintCommands.h"
+#include "sheet/Labels.h"
 
 using namespace twk;
 

@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppSettings.h"
-#include "app/SettingsBackend.h"
 #include "app/qt/QtTimerService.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "data/Codecs.h"
 #include "data/DocumentHooks.h"
 #include "data/EepromImage.h"
