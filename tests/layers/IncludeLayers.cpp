@@ -9,6 +9,8 @@
 // Prints every upward include as FILE:LINE: ..., and every source file that
 // lies in no layer's folder; exits 1 when there is any, else 0.
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,16 +92,19 @@ bool FolderHolds(const std::string& pattern, const std::string& dir) {
 }
 
 // The layer of a file in `dir` (relative to the source tree): the one whose
-// folder holds it most closely. Null when none does.
+// folder holds it most closely, counted in path parts ("src/*/qt" holds
+// src/sheet/qt more closely than "src/sheet" does). Null when none does.
 const Layer* LayerOf(const std::vector<Layer>& layers, const std::string& dir) {
   const Layer* best = nullptr;
-  std::size_t bestLength = 0;
+  std::ptrdiff_t bestParts = 0;
   for (const Layer& layer : layers)
-    for (const std::string& f : layer.folders)
-      if (FolderHolds(f, dir) && f.size() >= bestLength) {
+    for (const std::string& f : layer.folders) {
+      const std::ptrdiff_t parts = std::count(f.begin(), f.end(), '/') + 1;
+      if (FolderHolds(f, dir) && parts > bestParts) {
         best = &layer;
-        bestLength = f.size();
+        bestParts = parts;
       }
+    }
   return best;
 }
 
