@@ -35,7 +35,7 @@ set(TWK208_print_SOURCES
   PrintPreview.cpp)
 set(TWK208_tools_SOURCES)  # the maker tools' core, when there is one
 set(TWK208_app_SOURCES
-  HelpCommands.cpp MainFrame.cpp MakerMode.cpp ModelSelection.cpp WindowPlacement.cpp)
+  DialogPlacement.cpp HelpCommands.cpp MainFrame.cpp MakerMode.cpp ModelSelection.cpp WindowPlacement.cpp)
 set(TWK208_lint_SOURCES
   Lint.cpp LintCellTexts.cpp LintDuplicates.cpp LintFiles.cpp LintHelpFile.cpp
   LintHelpTables.cpp LintKeys.cpp LintPrint.cpp LintSheets.cpp RequiredKeys.cpp)

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)")");
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   int problems = 0;
   for (const fs::path& file : files) {
     const std::string rel = fs::relative(file, root).generic_string();

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "app/qt/TForm1.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"

@@ -33,7 +33,7 @@
 #include "common/qt/EditorFixture.h"
 #include "data/ChannelSheet.h"
 #include "data/ItemRecord.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/RowOperation.h"
 #include "sheet/CellAccess.h"

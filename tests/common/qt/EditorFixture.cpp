@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "app/qt/QtDialogs.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/NavigationTree.h"
