@@ -24,7 +24,7 @@ set(TWK208_data_SOURCES
   IndexedSelectionLists.cpp ItemRecord.cpp LabelHandler.cpp MarineAdvice.cpp MarineRules.cpp
   NameChars.cpp Normalize.cpp RowOperation.cpp SheetCsv.cpp Validation.cpp ValidationReport.cpp)
 set(TWK208_file_SOURCES
-  CloneFile.cpp CloneOpen.cpp InitialImage.cpp)
+  CloneFile.cpp CloneOpen.cpp Document.cpp InitialImage.cpp)
 set(TWK208_clone_SOURCES
   CloneBackups.cpp CloneCommandKeys.cpp PortDiagnosis.cpp PortFactsWin.cpp PosixPortFacts.cpp
   PosixSerialDevice.cpp PosixSerialPorts.cpp SerialDeviceWin.cpp SerialPorts.cpp

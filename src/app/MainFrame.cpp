@@ -122,7 +122,9 @@ MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs,
       settings_(settings),
       dialogs_(dialogs),
       timers_(timers),
-      resourceFolder_(resourceFolder.empty() ? twk::ResourceFolder() : std::move(resourceFolder)) {
+      resourceFolder_(resourceFolder.empty() ? twk::ResourceFolder() : std::move(resourceFolder)),
+      doc_(imageSize) {
+  doc_.SetModel(this);
   resourceFolder_ = WithSeparator(resourceFolder_);
   // 1. The resources, before anything looks up a text.
   MainText().SetFile(MainResourceName(resourceFolder_, kShortCode));
@@ -130,11 +132,7 @@ MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs,
   // 2. The clone engine; the document starts untitled and clean.
   engine_ = std::make_unique<cmcCloneEngine>(timers_);
   lastFolder_ = CurrentDirectory();
-  // 3. The images.
-  current_.Resize(imageSize_);
-  current_.Fill(0);
-  template_.Resize(imageSize_);
-  template_.Assign(current_);
+  // 3. The images: the document's (current and template of zeros).
   // 4. The tick, stopped.
   task_ = cmcTask::Create(timers_);
   task_->SetCallback(&MainFrame::OnTaskTick, this);
@@ -193,10 +191,10 @@ void MainFrame::BuildWindow(MainWindowHost& window) {
   // The document: model 0's initial file is the template and the document.
   settings_.modelType = 0;
   LoadInitialFile(0);
-  current_.Assign(template_);
+  doc_.Current().Assign(doc_.Template());
   MarkClean();
-  reference_.Resize(imageSize_);
-  reference_.Assign(template_);
+  doc_.Reference().Resize(imageSize_);
+  doc_.Reference().Assign(doc_.Template());
   // The window's parts (menus, toolbar, tree, status bar) are built by the
   // front end around this frame; the frame keeps the layout values.
   window.SetToolbarVisible(settings_.toolbarVisible != 0);
@@ -251,21 +249,22 @@ void MainFrame::HandleMessage(const Message& m) {
 }
 
 void MainFrame::DebugCompare() {
-  const std::vector<std::string> lines = RunDebugCompare(reference_, current_);
+  const std::vector<std::string> lines = RunDebugCompare(doc_.Reference(), doc_.Current());
   if (bus_) bus_->Post(msg::kEeDebugRefresh, 0, 0);
   ShowDebugCompare(lines);
 }
 
 void MainFrame::SetComparisonBase() {
-  twk::SetComparisonBase(reference_, current_);
+  twk::SetComparisonBase(doc_.Reference(), doc_.Current());
   if (bus_) bus_->Post(msg::kEeDebugRefresh, 0, 0);
 }
 
 void MainFrame::LoadInitialFile(int model) {
   const std::string path = InitialFilePath(resourceFolder_, SupportedModel(model));
-  template_.Resize(imageSize_);
-  int code = LoadTemplateImage(path, template_, &dialogs_);
-  if (code != 0 || CheckImage(template_) != 0) Fatal(CannotOpenText(path));
+  EepromImage& tmpl = doc_.Template();
+  tmpl.Resize(imageSize_);
+  int code = LoadTemplateImage(path, tmpl, &dialogs_);
+  if (code != 0 || CheckImage(tmpl) != 0) Fatal(CannotOpenText(path));
 }
 
 void MainFrame::SelfCheck() {
@@ -378,30 +377,25 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
 }
 
 void MainFrame::UpdateDirty() {
-  if (!dirty_ && current_.NotEquals(saved_)) {
-    dirty_ = true;
-    UpdateTitle();
-  }
+  if (doc_.UpdateDirty()) UpdateTitle();
 }
 
 void MainFrame::MarkClean() {
-  saved_.Resize(current_.Size());
-  saved_.Assign(current_);
-  dirty_ = false;
+  doc_.MarkClean();
   UpdateTitle();
 }
 
 std::string MainFrame::DocumentPath() const {
-  return fileName_.empty() ? lastFolder_ + "Untitled" : fileName_;
+  return doc_.IsUntitled() ? lastFolder_ + "Untitled" : doc_.FileName();
 }
 
 void MainFrame::UpdateTitle() {
   if (!window_) return;
-  window_->SetTitle(FileNamePart(DocumentPath()), MainText().GetFirstLine("GI_Sys_AppTitle"), dirty_);
+  window_->SetTitle(FileNamePart(DocumentPath()), MainText().GetFirstLine("GI_Sys_AppTitle"), doc_.Dirty());
 }
 
 void MainFrame::SetFileName(const std::string& path) {
-  fileName_ = path;
+  doc_.SetFileName(path);
   UpdateTitle();
 }
 
@@ -411,12 +405,12 @@ MsgAnswer MainFrame::ConfirmSaveAnswer(bool another) {
       another ? MainText().GetFirstLine("GI_Mess_Confirm_WriteAnother")
               : FormatWithName(MainText().GetFirstLine("GI_Mess_Confirm_WriteFile"),
                                FileNamePart(DocumentPath()));
-  if (!dirty_) return MsgAnswer::Yes;
+  if (!doc_.Dirty()) return MsgAnswer::Yes;
   MsgAnswer answer = dialogs_.MessageBox(text, MainText().GetFirstLine("GI_Sys_AppTitle"),
                                          MsgIcon::Warning, MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
     // Re-opening the open file never writes to it: Save As instead.
-    const bool failed = (IsUntitled() || another) ? SaveAsDialog() : SaveFile(fileName_);
+    const bool failed = (IsUntitled() || another) ? SaveAsDialog() : SaveFile(doc_.FileName());
     if (failed) answer = MsgAnswer::Cancel;
   }
   if (answer != MsgAnswer::Yes && answer != MsgAnswer::No) answer = MsgAnswer::Cancel;
@@ -427,10 +421,8 @@ bool MainFrame::ConfirmSave(bool another) { return ConfirmSaveAnswer(another) !=
 
 void MainFrame::NewDocument() {
   if (!ConfirmSave(false)) return;
-  current_.Resize(template_.Size());
-  current_.Assign(template_);
-  MarkClean();
-  SetFileName("");
+  doc_.New();
+  UpdateTitle();
   CloseCurrentSheet();
   SendMessage(msg::kPlanOptionsChanged);
 }
@@ -457,15 +449,11 @@ bool MainFrame::OpenDialog() {
 bool MainFrame::OpenFile(const std::string& path) {
   if (!ConfirmSave(SameTextNoCase(path, DocumentPath()))) return true;
   if (window_) window_->SetWaitCursor(true);
-  EepromImage working;
-  const int code = LoadCloneFile(path, current_.Size(), working, &dialogs_);
+  const int code = doc_.Open(path, &dialogs_);
   if (code == 0) {
     lastFolder_ = FolderPart(path);
-    SetFileName(path);
     settings_.recent.AddToFront(path);
-    current_.Assign(working);
-    AfterLoad(current_);
-    MarkClean();
+    UpdateTitle();
     CloseCurrentSheet();
     SendMessage(msg::kPlanOptionsChanged);
   }
@@ -473,7 +461,7 @@ bool MainFrame::OpenFile(const std::string& path) {
   return code != 0;
 }
 
-bool MainFrame::Save() { return IsUntitled() ? SaveAsDialog() : SaveFile(fileName_); }
+bool MainFrame::Save() { return IsUntitled() ? SaveAsDialog() : SaveFile(doc_.FileName()); }
 
 bool MainFrame::SaveAsDialog() {
   if (fileDialogs_ == nullptr) return true;
@@ -486,14 +474,12 @@ bool MainFrame::SaveAsDialog() {
 
 bool MainFrame::SaveFile(const std::string& path) {
   SendMessage(msg::kCommitEditors);
-  Normalize(current_, true);
   if (window_) window_->SetWaitCursor(true);
-  const int code = WriteCloneFile(path, current_, &dialogs_);
+  const int code = doc_.SaveAs(path, &dialogs_);
   if (code == 0) {
     lastFolder_ = FolderPart(path);
-    SetFileName(path);
     settings_.recent.AddToFront(path);
-    MarkClean();
+    UpdateTitle();
   }
   if (window_) window_->SetWaitCursor(false);
   return code != 0;
@@ -529,7 +515,7 @@ void MainFrame::RefreshWarnings(int* errors, int* warnings) {
   // line is free (an edit clears it) or shows the previous note, so that it
   // never hides another message; it goes with the last advice.
   const bool lineFree = message_.text.empty() || message_.text == adviceNote_;
-  adviceNote_ = AdviceStatusNote(MarineAdvice(current_));
+  adviceNote_ = AdviceStatusNote(MarineAdvice(doc_.Current()));
   if (lineFree && message_.text != adviceNote_) Status(adviceNote_);
 }
 
@@ -572,7 +558,7 @@ void ModelFrame::AfterLoad(EepromImage& image) {
 }
 
 void ModelFrame::Normalize(EepromImage& image, bool) {
-  NormalizeImage(image, template_, settings_.modelType);
+  NormalizeImage(image, doc_.Template(), settings_.modelType);
 }
 
 void ModelFrame::HandleMessage(const Message& m) {
@@ -601,10 +587,8 @@ void ModelFrame::ChangeModel(int model, bool ask) {
   settings_.modelType = model;
   LoadInitialFile(model);
   if (ask) {
-    current_.Resize(template_.Size());
-    current_.Assign(template_);
-    MarkClean();
-    SetFileName("");
+    doc_.New();
+    UpdateTitle();
   }
   BuildTree();
 }

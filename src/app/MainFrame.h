@@ -18,6 +18,7 @@
 #include "base/Dialogs.h"
 #include "data/DocumentHooks.h"
 #include "data/EepromImage.h"
+#include "file/Document.h"
 #include "sheet/Fonts.h"
 #include "text/ResourceKeys.h"
 
@@ -102,8 +103,9 @@ struct StatusMessage {
 };
 
 // The frame is the label handler's document owner (DocumentHooks): it
-// installs itself while it exists.
-class MainFrame : public DocumentHooks {
+// installs itself while it exists. It owns the document (Doc()) and is its
+// model (DocumentModel: the after-load step and the normalizing pass).
+class MainFrame : public DocumentHooks, public DocumentModel {
  public:
   static constexpr int kTickMs = 50;
   static constexpr int kSettleMs = 250;
@@ -130,8 +132,8 @@ class MainFrame : public DocumentHooks {
   virtual void BuildTree();
   virtual int CheckImage(const EepromImage& image);  // 0 accepts
   virtual int CheckNewer(const EepromImage& image);  // non-zero: file is newer
-  virtual void AfterLoad(EepromImage& image);
-  virtual void Normalize(EepromImage& image, bool forSaving);
+  void AfterLoad(EepromImage& image) override;
+  void Normalize(EepromImage& image, bool forSaving) override;
   virtual bool ConfirmMakerWrite();
   virtual void KeyTyped(void* sender, int key);
   virtual void StatusBarResized();
@@ -221,11 +223,11 @@ class MainFrame : public DocumentHooks {
   // Writes the document to `path`; true when it failed (reported already).
   bool SaveFile(const std::string& path);
   void SetFileName(const std::string& path);
-  bool IsUntitled() const { return fileName_.empty(); }
+  bool IsUntitled() const { return doc_.IsUntitled(); }
   void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
 
   // ---- DocumentHooks
-  EepromImage& CurrentImage() override { return current_; }
+  EepromImage& CurrentImage() override { return doc_.Current(); }
   int ModelIndex() const override;
   bool UsedChannelsView() const override;
   void RestartSettleDeadline() override;
@@ -240,7 +242,7 @@ class MainFrame : public DocumentHooks {
   bool ToolbarVisible() const override;
   int ComPort() const override;
   bool ComSpeedHigh() const override;
-  const EepromImage* DebugCompareImage() const override { return &reference_; }
+  const EepromImage* DebugCompareImage() const override { return &doc_.Reference(); }
   void ToggleToolbar();
 
   // ---- fields
@@ -248,15 +250,16 @@ class MainFrame : public DocumentHooks {
   int ModelCode() const { return modelCode_; }
   int SubCode() const { return subCode_; }
   MainWindowHost* Window() const { return window_; }
-  EepromImage& Current() { return current_; }
-  EepromImage& Saved() { return saved_; }
-  EepromImage& Template() { return template_; }
-  EepromImage& Reference() { return reference_; }
-  bool Dirty() const { return dirty_; }
+  Document& Doc() { return doc_; }
+  EepromImage& Current() { return doc_.Current(); }
+  EepromImage& Saved() { return doc_.Saved(); }
+  EepromImage& Template() { return doc_.Template(); }
+  EepromImage& Reference() { return doc_.Reference(); }
+  bool Dirty() const { return doc_.Dirty(); }
   bool MakerMode() const override { return maker_.On(); }
   // The maker panel's text ("" until maker mode is on).
   const std::string& MakerPanelText() const { return makerPanelText_; }
-  const std::string& FileName() const { return fileName_; }
+  const std::string& FileName() const { return doc_.FileName(); }
   const std::string& LastFolder() const { return lastFolder_; }
   const StatusMessage& StatusLine() const { return message_; }
   const std::vector<SheetHistoryEntry>& SheetHistory() const { return history_; }
@@ -269,12 +272,13 @@ class MainFrame : public DocumentHooks {
   // Counters for tests: warning refreshes and messages 23 sent.
   int WarningRefreshes() const { return warningRefreshes_; }
   const std::string& ResourceFolder() const { return resourceFolder_; }
+  AppSettings& Settings() { return settings_; }
+  // Sends on the bus when one is installed.
+  void SendMessage(int type, int arg1 = 0, int arg2 = 0);
 
  protected:
   void Subscribe();
   void Unsubscribe();
-  // Sends on the bus when one is installed.
-  void SendMessage(int type, int arg1 = 0, int arg2 = 0);
   static void OnBusMessage(void* self, const Message& msg);
   static void OnTaskTick(void* self, cmcTask* task);
 
@@ -286,8 +290,6 @@ class MainFrame : public DocumentHooks {
   StatusMessage message_;
   StatusMessage pendingStatus_;
   std::string lastFolder_;
-  std::string fileName_;
-  bool dirty_ = false;
   MakerModeSwitch maker_;
   std::unique_ptr<Countdown> settle_;
   bool fontsChanged_ = false;
@@ -295,10 +297,6 @@ class MainFrame : public DocumentHooks {
   std::string makerPanelText_;
   std::string adviceNote_;
 
-  EepromImage current_;
-  EepromImage template_;
-  EepromImage saved_;
-  EepromImage reference_;
   cmcTask* task_ = nullptr;  // disposed, not deleted (it may be inside its tick)
   std::unique_ptr<cmcCloneEngine> engine_;
 
@@ -306,6 +304,7 @@ class MainFrame : public DocumentHooks {
   Dialogs& dialogs_;
   TimerService& timers_;
   std::string resourceFolder_;
+  Document doc_;
   MessageBus* bus_ = nullptr;
   bool subscribed_ = false;
   int warningRefreshes_ = 0;

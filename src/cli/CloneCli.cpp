@@ -51,6 +51,15 @@ int OpenForCli(const std::string& path, EepromImage& image) {
   return code;
 }
 
+int OpenDocumentFileForCli(const std::string& path, Document& document, EepromImage* raw) {
+  UseProgramResources();
+  FileMessages messages;
+  std::string problem;
+  const int code = document.Open(path, &messages, &problem, raw);
+  if (code) messages.Print(path, problem);
+  return code;
+}
+
 int LoadTemplateForCli(EepromImage& tmpl) {
   UseProgramResources();
   FileMessages messages;
@@ -63,11 +72,11 @@ int LoadTemplateForCli(EepromImage& tmpl) {
   return 0;
 }
 
-int SaveForCli(const std::string& path, EepromImage& image, const EepromImage& tmpl) {
+int SaveForCli(const std::string& path, Document& document) {
   UseProgramResources();
   FileMessages messages;
   std::string problem;
-  if (int code = SaveCloneDocument(path, image, tmpl, &messages, &problem)) {
+  if (int code = document.SaveAs(path, &messages, &problem)) {
     messages.Print(path, problem.empty() ? "the file could not be saved" : problem);
     return kCloneFileExitBase + code;
   }

@@ -6,6 +6,7 @@
 
 #include "base/Dialogs.h"
 #include "data/EepromImage.h"
+#include "file/Document.h"
 
 namespace twk::cli {
 
@@ -37,13 +38,19 @@ class FileMessages : public Dialogs {
 // file code.
 int OpenForCli(const std::string& path, EepromImage& image);
 
+// Opens `path` as the document (Document::Open: the reading checks and the
+// normalizing against its template); `raw` (optional) receives the bytes as
+// the file holds them. A failure is printed naming the file. Returns the
+// clone file code.
+int OpenDocumentFileForCli(const std::string& path, Document& document, EepromImage* raw = nullptr);
+
 // Loads the model's initial file beside the program into `tmpl`. Returns 0,
 // or 20 + the clone file code with a message on stderr.
 int LoadTemplateForCli(EepromImage& tmpl);
 
 // Saving the document to `path` as the editor's Save does; a failure is
 // printed naming the file. Returns 0 or 20 + the code.
-int SaveForCli(const std::string& path, EepromImage& image, const EepromImage& tmpl);
+int SaveForCli(const std::string& path, Document& document);
 
 // The bytes opening a file changes by the radio's rules (the normalizing
 // pass against the model's template): the addresses where `normalized`

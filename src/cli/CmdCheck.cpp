@@ -46,7 +46,7 @@ int RunCheck(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < changed.size() && i < kAddressesListed; ++i)
       std::printf("%s %04X : %02X -> %02X", i ? "," : "", static_cast<unsigned>(changed[i]),
                   static_cast<unsigned>(doc.raw.GetByte(changed[i])),
-                  static_cast<unsigned>(doc.image.GetByte(changed[i])));
+                  static_cast<unsigned>(doc.Image().GetByte(changed[i])));
     std::printf("%s\n", changed.size() > kAddressesListed ? ", ..." : "");
   }
   return 0;

@@ -38,9 +38,9 @@ int RunExport(const std::vector<std::string>& argv) {
 
   CliDocument doc;
   if (int status = OpenDocumentForCli(file, doc)) return status;
-  HeadlessHooks hooks(doc.image);
+  HeadlessHooks hooks(doc.Image());
   HooksScope scope(hooks);
-  if (keys.empty()) keys = TreeSheetKeys(doc.image, false);
+  if (keys.empty()) keys = TreeSheetKeys(doc.Image(), false);
   for (const std::string& key : keys)
     if (!FindSheet(key)) return UnknownSheet("export", key);
 

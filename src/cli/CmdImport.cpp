@@ -57,7 +57,7 @@ int RunImport(const std::vector<std::string>& argv) {
 
   CliDocument doc;
   if (int status = OpenDocumentForCli(file, doc)) return status;
-  HeadlessHooks hooks(doc.image);
+  HeadlessHooks hooks(doc.Image());
   HooksScope scope(hooks);
 
   // The sheet: given, or the one whose export the file name is. A file
@@ -101,7 +101,7 @@ int RunImport(const std::vector<std::string>& argv) {
   }
 
   std::unique_ptr<HeadlessSheet> h = BuildHeadlessSheet(key);
-  const CsvImportResult result = ImportSheet(*h->sheet, hooks, csv, &doc.tmpl);
+  const CsvImportResult result = ImportSheet(*h->sheet, hooks, csv, &doc.Template());
   if (!result.headerMatches) {
     std::fprintf(stderr, "twk208-cli import: %s: %s\n", csvPath.c_str(), result.headerProblem.c_str());
     if (const SheetEntry* other = SheetOfHeader(csv, hooks, key))
@@ -121,13 +121,13 @@ int RunImport(const std::vector<std::string>& argv) {
                  refused, result.changedCells);
     return kImportRefusedExit;
   }
-  if (int status = SaveForCli(outPath, doc.image, doc.tmpl)) return status;
+  if (int status = SaveForCli(outPath, doc.document)) return status;
   std::fprintf(stderr, "%s: %d cell(s) changed%s\n", csvPath.c_str(), result.changedCells,
                refused ? (", " + std::to_string(refused) + " refused and left as they were").c_str() : "");
   PrintNormalizingNote(doc, stderr);
   std::fprintf(stderr, "saved %s\n", outPath.c_str());
   // The editor's checks over what was saved.
-  if (ReportValidation(doc.image, stderr, false) != 0) {
+  if (ReportValidation(doc.Image(), stderr, false) != 0) {
     std::fprintf(stderr,
                  "twk208-cli import: %s was saved, but its data has the errors above: write refuses "
                  "it until they are corrected (twk208-cli validate %s lists them again)\n",

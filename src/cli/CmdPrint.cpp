@@ -68,7 +68,7 @@ int RunPrint(const std::vector<std::string>& args) {
 
   CliDocument doc;
   if (int rc = OpenDocumentForCli(file, doc)) return rc;
-  EepromImage& image = doc.image;
+  EepromImage& image = doc.Image();
   HeadlessHooks hooks(image);
   HooksScope scope(hooks);
   InstallStandardLabelHandler();  // the cells show what the editor's grid shows

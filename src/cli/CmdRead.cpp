@@ -29,8 +29,8 @@ int RunRead(const std::vector<std::string>& argv) {
   if (outPath == "-")
     return UsageError("read", "--out names the clone file to save (standard output is for export only)");
   UseProgramResources();
-  EepromImage tmpl;
-  if (int status = LoadTemplateForCli(tmpl)) return status;
+  Document document(EepromImage::kModelSize);
+  if (int status = LoadTemplateForCli(document.Template())) return status;
   // The whole radio is read only when the file can be saved afterwards.
   if (const std::string problem = SaveTargetProblem(outPath); !problem.empty()) {
     std::fprintf(stderr, "twk208-cli read: %s: %s; nothing was read from the radio\n", outPath.c_str(),
@@ -42,9 +42,8 @@ int RunRead(const std::vector<std::string>& argv) {
   if (out.code != 0) return out.code;
   cmcCloneResult result;
   result.image.Assign(out.image);
-  EepromImage document(EepromImage::kModelSize);
-  ApplyReadResult(result, document, tmpl);
-  if (int status = SaveForCli(outPath, document, tmpl)) return status;
+  ApplyReadResult(result, document.Current(), document.Template());
+  if (int status = SaveForCli(outPath, document)) return status;
   std::fprintf(stderr, "Read %d bytes from the radio into %s\n", EepromImage::kClonedSize, outPath.c_str());
   return 0;
 }

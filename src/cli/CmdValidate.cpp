@@ -16,7 +16,7 @@ int RunValidate(const std::vector<std::string>& args) {
   if (!CheckArguments("validate", args, 1, 1, &rc)) return rc;
   CliDocument doc;
   if (int status = OpenDocumentForCli(args[0], doc)) return status;
-  rc = ReportValidation(doc.image, stdout, true);
+  rc = ReportValidation(doc.Image(), stdout, true);
   std::fflush(stdout);
   if (rc == 0) std::fprintf(stderr, "%s: no errors\n", args[0].c_str());
   return rc;

@@ -57,11 +57,12 @@ int RunWrite(const std::vector<std::string>& argv) {
                                : kUsageExit;  // a bad port, named already
   const std::string file = args[0];
   UseProgramResources();
-  EepromImage tmpl;
-  if (int status = LoadTemplateForCli(tmpl)) return status;
-  EepromImage image;
-  if (int code = OpenForCli(file, image)) return kCloneFileExitBase + code;
-  NormalizeImage(image, tmpl, 0);
+  Document document(EepromImage::kModelSize);
+  if (int status = LoadTemplateForCli(document.Template())) return status;
+  if (int code = OpenDocumentFileForCli(file, document)) return kCloneFileExitBase + code;
+  // As the editor's Clone Write: the document as opened, normalized for the radio.
+  const EepromImage& image = document.PrepareWrite();
+  const EepromImage& tmpl = document.Template();
   // The editor's Clone Write gate: an image with errors is never sent.
   if (int status = RefuseImageWithErrors(image)) return status;
   job.mode = cmcCloneMode::Write;

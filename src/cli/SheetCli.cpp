@@ -20,15 +20,13 @@ namespace twk::cli {
 
 int OpenDocumentForCli(const std::string& path, CliDocument& doc) {
   UseProgramResources();
-  if (int rc = LoadTemplateForCli(doc.tmpl)) return rc;
-  if (int code = OpenForCli(path, doc.raw)) return kCloneFileExitBase + code;
-  // The document's own open sequence, from the bytes just read, and what
-  // showing its sheets tidies: what the editor holds once the file is open.
-  doc.image.Assign(doc.raw);
-  NormalizeImage(doc.image, doc.tmpl, 0);
-  HeadlessHooks hooks(doc.image);
+  if (int rc = LoadTemplateForCli(doc.document.Template())) return rc;
+  if (int code = OpenDocumentFileForCli(path, doc.document, &doc.raw)) return kCloneFileExitBase + code;
+  // The document's own open sequence, and what showing its sheets tidies:
+  // what the editor holds once the file is open.
+  HeadlessHooks hooks(doc.Image());
   ShowEverySheet(hooks);
-  doc.normalized = NormalizedAddresses(doc.raw, doc.image);
+  doc.normalized = NormalizedAddresses(doc.raw, doc.Image());
   return 0;
 }
 

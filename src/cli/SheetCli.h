@@ -8,6 +8,7 @@
 
 #include "data/EepromImage.h"
 #include "data/SheetCsv.h"
+#include "file/Document.h"
 
 namespace twk::cli {
 
@@ -21,11 +22,16 @@ constexpr int kCsvFileExit = 10;
 
 // A clone file opened as the editor opens a document.
 struct CliDocument {
-  EepromImage image;  // after the normalizing pass: what the editor shows and saves
-  EepromImage raw;    // the bytes as the file holds them
-  EepromImage tmpl;   // the model's template (the normalizing pass's source)
+  // Its current image after the normalizing pass: what the editor shows and
+  // saves; its template: the model's (the normalizing pass's source).
+  Document document{EepromImage::kModelSize};
+  EepromImage raw;  // the bytes as the file holds them
   // The addresses whose bytes opening the file changed by the radio's rules.
   std::vector<int> normalized;
+
+  EepromImage& Image() { return document.Current(); }
+  const EepromImage& Image() const { return document.Current(); }
+  const EepromImage& Template() const { return document.Template(); }
 };
 
 // Opens `path` as the editor opens a document: the model's template from its

@@ -197,7 +197,7 @@ void EditorFrame::BuildTree() {
 
 void EditorFrame::AdjustTree() {
   if (!tree_) return;
-  tree_->Adjust(current_, ModelIndex(), MakerMode());
+  tree_->Adjust(Current(), ModelIndex(), MakerMode());
   RefreshWarnings(nullptr, nullptr);
 }
 
@@ -337,7 +337,7 @@ void EditorFrame::ChannelListToggle(int flip) {
   const int category = at.category, label = at.label;
   int slot = at.index;
   if (category == CT_IntCh || category == CT_UsaCh || category == CT_CanCh)
-    slot = ChannelListTargetSlot(current_, static_cast<RecordKind>(KindOfCategory(category)), slot);
+    slot = ChannelListTargetSlot(Current(), static_cast<RecordKind>(KindOfCategory(category)), slot);
   const std::string address = openAddress_;  // closing the sheet clears it
   OpenSheet(address);
   grid = sheets_->Grid();

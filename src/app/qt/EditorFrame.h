@@ -68,6 +68,8 @@ class EditorFrame : public ModelFrame {
   int CloneInfoRevision() const override;
   std::string CloneInfoComment() const override;
 
+  // The main window (null before BuildWindow).
+  TForm1* Form() const { return form_; }
   CloneCommands& Clone() { return *clone_; }
   // The print object with its platform parts (created by BuildWindow).
   PrintCommands* Print() const { return print_.get(); }
@@ -84,7 +86,6 @@ class EditorFrame : public ModelFrame {
   static std::string KeyOfAddress(const std::string& address);
 
  private:
-  friend class CloneCommands;  // the document steps of a read and a write
   // The selected node's cell run with the Enter key (opens its sheet).
   void RunSelectedNode();
   void ApplyTreeSelection();

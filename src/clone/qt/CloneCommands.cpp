@@ -302,7 +302,7 @@ CloneCommands::~CloneCommands() {
   delete infoDialog_.data();
 }
 
-QWidget* CloneCommands::MainWindow() const { return frame_.form_; }
+QWidget* CloneCommands::MainWindow() const { return frame_.Form(); }
 
 void CloneCommands::SetMainEnabled(bool on) {
   QWidget* w = MainWindow();
@@ -322,8 +322,8 @@ void CloneCommands::SetMainEnabled(bool on) {
 }
 
 void CloneCommands::PreparePort() {
-  control_->SetPort(frame_.settings_.comPort, devicePath_);
-  control_->SetSpeed(frame_.settings_.comSpeedHigh ? cmcSpeed::High : cmcSpeed::Standard);
+  control_->SetPort(frame_.Settings().comPort, devicePath_);
+  control_->SetSpeed(frame_.Settings().comSpeedHigh ? cmcSpeed::High : cmcSpeed::Standard);
 }
 
 bool CloneCommands::StartIdentification(cmcCloneControl::Completion next) {
@@ -345,7 +345,7 @@ void CloneCommands::Read() {
   if (control_->Busy()) return;
   StartIdentification([this](cmcCloneResult& id) {
     if (id.code != kCmcOk) return;
-    control_->SetImageSize(frame_.current_.Size());
+    control_->SetImageSize(frame_.Current().Size());
     control_->StartRead(ReadRangeList(), [this](cmcCloneResult& r) { AfterRead(r); });
   });
 }
@@ -393,12 +393,10 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   if (result.code != kCmcOk) return;  // the document stays as it was
   // The radio's memory as read, before anything of ours touches it.
   SaveBackup(result.image, BackupKind::Read);
-  frame_.current_.Assign(result.image);
-  // The model's after-read step: the model of the image without asking,
-  // the normalizing pass and message 27.
-  frame_.AfterLoad(frame_.current_);
-  frame_.dirty_ = true;
-  frame_.SetFileName("");
+  // The model's after-read step (the model of the image without asking,
+  // the normalizing pass and message 27); untitled and modified.
+  frame_.Doc().AdoptReadImage(result.image);
+  frame_.UpdateTitle();
   // The sheet history keeps the cursor; the tick reopens the sheet.
   frame_.CloseCurrentSheet();
   frame_.SendMessage(msg::kPlanOptionsChanged);
@@ -419,17 +417,10 @@ void CloneCommands::Write() {
     return;
   StartIdentification([this](cmcCloneResult& id) {
     if (id.code != kCmcOk) return;
-    EepromImage& current = frame_.current_;
-    control_->SetImageSize(current.Size());
+    control_->SetImageSize(frame_.Current().Size());
     frame_.UpdateDirty();
-    const bool modified = frame_.dirty_;
-    frame_.Normalize(current, false);
-    if (!modified) {
-      // Normalizing alone never makes the document modified.
-      frame_.saved_.Resize(current.Size());
-      frame_.saved_.Assign(current);
-      frame_.dirty_ = false;
-    }
+    // The normalizing pass (alone it never makes the document modified).
+    const EepromImage& current = frame_.Doc().PrepareWrite();
     // What is about to be sent; a backup that fails is reported after the
     // transfer and never holds it up.
     SaveBackup(current, BackupKind::Write);
@@ -456,13 +447,13 @@ void CloneCommands::OpenInfoSheet() {
 }
 
 void CloneCommands::SelectPort() {
-  ComSelectDialog dlg(frame_.settings_.comPort, devicePath_, frame_.Boxes(), MainWindow(), portLister_);
+  ComSelectDialog dlg(frame_.Settings().comPort, devicePath_, frame_.Boxes(), MainWindow(), portLister_);
   if (dlg.exec() != QDialog::Accepted) return;
   if (!dlg.Path().empty()) {
     devicePath_ = dlg.Path();
   } else {
     devicePath_.clear();
-    frame_.settings_.comPort = dlg.Port();
+    frame_.Settings().comPort = dlg.Port();
   }
   frame_.SendMessage(msg::kMenuStateChanged);
 }
