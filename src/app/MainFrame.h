@@ -273,6 +273,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   int WarningRefreshes() const { return warningRefreshes_; }
   const std::string& ResourceFolder() const { return resourceFolder_; }
   AppSettings& Settings() { return settings_; }
+  TimerService& Timers() { return timers_; }
   // Sends on the bus when one is installed.
   void SendMessage(int type, int arg1 = 0, int arg2 = 0);
 

@@ -245,7 +245,7 @@ void ComSelectDialog::FindCable() {
 
 CloneCommands::CloneCommands(EditorFrame& frame)
     : frame_(frame),
-      control_(std::make_unique<cmcCloneControl>(frame.timers_)),
+      control_(std::make_unique<cmcCloneControl>(frame.Timers())),
       backupFolder_(BackupFolder()) {
   control_->SetTextStore(&MainText());
   control_->SetIdentificationHandler([this](cmcCloneResult& r) {
