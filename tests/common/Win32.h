@@ -2,6 +2,6 @@
 // without the macro that would rename the program's Dialogs::MessageBox.
 #pragma once
 
-#include "app/WinUnicode.h"
+#include "base/WinUnicode.h"
 
 #undef MessageBox

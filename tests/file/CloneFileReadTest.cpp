@@ -13,7 +13,7 @@
 #include <functional>
 #include <future>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "file/CloneFile.h"
 #include "file/CloneFileSupport.h"
 #include "file/CloneOpen.h"

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "file/CloneFile.h"
 #include "file/CloneFileSupport.h"
 #include "file/CloneOpen.h"
