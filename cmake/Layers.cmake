@@ -17,8 +17,8 @@ set(TWK208_text_SOURCES
   TextStore.cpp)
 set(TWK208_sheet_SOURCES
   Canvas.cpp CellAccess.cpp CellIndex.cpp CellMarkup.cpp CellPainter.cpp ColumnWidths.cpp
-  Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp RecordingCanvas.cpp
-  Sheet.cpp)
+  Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp PopupPlacement.cpp
+  RecordingCanvas.cpp Sheet.cpp)
 set(TWK208_data_SOURCES
   ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp EepromImage.cpp
   IndexedSelectionLists.cpp ItemRecord.cpp LabelHandler.cpp MarineAdvice.cpp MarineRules.cpp
@@ -33,7 +33,8 @@ set(TWK208_clone_SOURCES
 set(TWK208_print_SOURCES
   Pagination.cpp PdfFontMetrics.cpp PdfWriter.cpp PrintLayout.cpp PrintObject.cpp
   PrintPreview.cpp)
-set(TWK208_tools_SOURCES)  # the maker tools' core, when there is one
+set(TWK208_tools_SOURCES
+  BitField.cpp DebugCompare.cpp DebugWindows.cpp)
 set(TWK208_app_SOURCES
   DialogPlacement.cpp HelpCommands.cpp MainFrame.cpp MakerMode.cpp ModelSelection.cpp WindowPlacement.cpp)
 set(TWK208_lint_SOURCES

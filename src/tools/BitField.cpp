@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 
 namespace twk {

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/MainFrame.h"
-#include "app/SettingsBackend.h"
+#include "base/SettingsBackend.h"
 #include "clone/SerialTrace.h"
-#include "clone/TimerService.h"
+#include "base/TimerService.h"
 #include "common/TestSupport.h"
 #include "data/EepromImage.h"
 #include "data/LabelHandler.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "sheet/RecordingCanvas.h"
