@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/PopupPlacement.h"
 #include "sheet/Sheet.h"

@@ -18,7 +18,7 @@
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
 #include "common/qt/EditorFixture.h"
-#include "data/Labels.h"
+#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "file/CloneOpen.h"
 #include "sheet/Sheet.h"
