@@ -20,7 +20,8 @@ set(TWK208_sheet_SOURCES
   Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp PopupPlacement.cpp
   RecordingCanvas.cpp Sheet.cpp)
 set(TWK208_data_SOURCES
-  ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp EepromImage.cpp
+  ChangeHistory.cpp ChangeSteps.cpp ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp
+  EepromImage.cpp
   IndexedSelectionLists.cpp ItemRecord.cpp LabelHandler.cpp MarineAdvice.cpp MarineRules.cpp
   NameChars.cpp Normalize.cpp RowOperation.cpp SheetCsv.cpp Validation.cpp ValidationReport.cpp)
 set(TWK208_file_SOURCES

@@ -14,8 +14,10 @@
 #include "base/TimerService.h"
 #include "clone/cmcCloneEngine.h"
 #include "clone/cmcTask.h"
+#include "data/ChangeSteps.h"
 #include "data/MarineAdvice.h"
 #include "data/Normalize.h"
+#include "data/SheetCsv.h"
 #include "data/Validation.h"
 #include "file/CloneOpen.h"
 #include "sheet/Labels.h"
@@ -193,6 +195,7 @@ void MainFrame::BuildWindow(MainWindowHost& window) {
   LoadInitialFile(0);
   doc_.Current().Assign(doc_.Template());
   MarkClean();
+  doc_.ClearHistory();
   doc_.Reference().Resize(imageSize_);
   doc_.Reference().Assign(doc_.Template());
   // The window's parts (menus, toolbar, tree, status bar) are built by the
@@ -346,6 +349,12 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
     case CL_Menu_File_Exit:
       if (window_) window_->CloseWindow();
       break;
+    case CL_Menu_Edit_Undo:
+      Undo();
+      break;
+    case CL_Menu_Edit_Redo:
+      Redo();
+      break;
     case CL_Menu_View_FontSize:
       settings_.fontSizePercentage = index;
       fontsChanged_ = true;
@@ -383,6 +392,43 @@ void MainFrame::UpdateDirty() {
 void MainFrame::MarkClean() {
   doc_.MarkClean();
   UpdateTitle();
+}
+
+void MainFrame::EndChange(const std::function<std::string()>& name) {
+  if (!doc_.EndChange(name)) return;
+  UpdateTitle();
+  // Edit > Undo names the new step; the toolbar's buttons follow.
+  Post(msg::kMenuStateChanged, 0, 0);
+}
+
+bool MainFrame::ChangeAsOneStep(const std::string& name,
+                                const std::function<void(EepromImage&)>& change) {
+  const EepromImage before = doc_.Current();
+  BeginChange();
+  change(doc_.Current());
+  EndChange([&name] { return name; });
+  RestartSettleDeadline();
+  return doc_.Current().NotEquals(before);
+}
+
+bool MainFrame::Undo() { return MoveInHistory(false); }
+bool MainFrame::Redo() { return MoveInHistory(true); }
+
+bool MainFrame::MoveInHistory(bool redo) {
+  SendMessage(msg::kCommitEditors);
+  const EepromImage previous = doc_.Current();
+  if ((redo ? doc_.Redo() : doc_.Undo()) == nullptr) return false;
+  UpdateTitle();
+  // The tree follows the plan switches as after an edit of them.
+  if (TreeSheetKeys(previous, MakerMode()) != TreeSheetKeys(doc_.Current(), MakerMode()))
+    SendMessage(msg::kPlanOptionsChanged);
+  HistoryMoved(previous);
+  // Validation now, not after the settle time of an edit.
+  settle_.reset();
+  RefreshWarnings(nullptr, nullptr);
+  SendMessage(msg::kEeDebugRefresh);
+  SendMessage(msg::kMenuStateChanged);
+  return true;
 }
 
 std::string MainFrame::DocumentPath() const {
@@ -425,6 +471,7 @@ void MainFrame::NewDocument() {
   UpdateTitle();
   CloseCurrentSheet();
   SendMessage(msg::kPlanOptionsChanged);
+  SendMessage(msg::kMenuStateChanged);
 }
 
 namespace {
@@ -456,6 +503,7 @@ bool MainFrame::OpenFile(const std::string& path) {
     UpdateTitle();
     CloseCurrentSheet();
     SendMessage(msg::kPlanOptionsChanged);
+    SendMessage(msg::kMenuStateChanged);
   }
   if (window_) window_->SetWaitCursor(false);
   return code != 0;

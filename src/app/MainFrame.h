@@ -197,6 +197,10 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   void RefreshWarnings(int* errors, int* warnings);
   // The advice note last shown (empty: no advice).
   const std::string& AdviceNote() const { return adviceNote_; }
+  // After an undo or redo: the window shows the image now (the open sheet
+  // repaints, its cursor goes to the first cell the step changed);
+  // `previous` is the image before. The base has no window parts.
+  virtual void HistoryMoved(const EepromImage& previous) { (void)previous; }
   // Sheets (the sheet engine plugs in here): open / close / is one open.
   virtual void OpenSheet(const std::string& key);
   virtual void CloseCurrentSheet();
@@ -226,6 +230,22 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   bool IsUntitled() const { return doc_.IsUntitled(); }
   void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
 
+  // ---- undo and redo ----
+  // Edit > Undo (Redo): an editor still open commits first (a step of its
+  // own); then the image before the last step (after the next one) comes
+  // back. The dirty flag follows the saved point, the tree follows the plan
+  // switches, the window shows the change (HistoryMoved) and validation
+  // runs at once. False when there was nothing to undo (redo).
+  bool Undo();
+  bool Redo();
+  // The change history of the document (the document's: cleared by New,
+  // Open and a model change; a Clone Read is a step).
+  const ChangeHistory& Changes() const { return doc_.Changes(); }
+  // Runs `change` on the image as one undo step named `name`, however many
+  // cells it acts on (an import of a CSV file into a sheet); true when it
+  // changed the image.
+  bool ChangeAsOneStep(const std::string& name, const std::function<void(EepromImage&)>& change);
+
   // ---- DocumentHooks
   EepromImage& CurrentImage() override { return doc_.Current(); }
   int ModelIndex() const override;
@@ -233,6 +253,12 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   void RestartSettleDeadline() override;
   void UpdateDirty() override;
   Dialogs& Boxes() override { return dialogs_; }
+  void BeginChange() override { doc_.BeginChange(); }
+  void EndChange(const std::function<std::string()>& name) override;
+  std::string UndoStepName() const override { return doc_.Changes().UndoName(); }
+  std::string RedoStepName() const override { return doc_.Changes().RedoName(); }
+  bool CanUndo() const override { return doc_.Changes().CanUndo(); }
+  bool CanRedo() const override { return doc_.Changes().CanRedo(); }
   // The shell's own commands: File Exit, View Toolbar, View Font size,
   // Port COM n, Help About, CallSheet. The document, clone and print
   // commands are their modules'.
@@ -282,6 +308,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   void Unsubscribe();
   static void OnBusMessage(void* self, const Message& msg);
   static void OnTaskTick(void* self, cmcTask* task);
+  bool MoveInHistory(bool redo);
 
   int imageSize_;
   int modelCode_ = 0;

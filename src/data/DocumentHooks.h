@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/Dialogs.h"
@@ -37,6 +38,19 @@ class DocumentHooks {
   // runs 250 ms after the last one, and the dirty flag follows the image.
   virtual void RestartSettleDeadline() {}
   virtual void UpdateDirty() {}
+
+  // ---- the change history ----
+  // Every action on a cell runs between BeginChange and EndChange; the
+  // owner records what it changed as one undo step, named by `name`
+  // (asked only when the image changed). Pairs nest: the outermost one
+  // records. Headless users keep no history.
+  virtual void BeginChange() {}
+  virtual void EndChange(const std::function<std::string()>& name) { (void)name; }
+  // The steps Undo and Redo would take ("" when there is none).
+  virtual std::string UndoStepName() const { return {}; }
+  virtual std::string RedoStepName() const { return {}; }
+  virtual bool CanUndo() const { return false; }
+  virtual bool CanRedo() const { return false; }
 
   // ---- the message bus ----
   // The defaults broadcast on the program's message bus (sheet/MessageBus.h),
@@ -79,8 +93,9 @@ class DocumentHooks {
   // A device path is in use instead of the COM port number: no numbered
   // port is checked, "Other port" is.
   virtual bool UsesDevicePath() const { return false; }
-  // Number of sub items under the Edit menu item (for CL_Menu_Edit_Top and
-  // CL_PMenu_NoItem); -1 when unknown.
+  // Number of items the Edit menu mirrors from a popup menu, beside its own
+  // Undo and Redo (for CL_Menu_Edit_Top and CL_PMenu_NoItem); -1 when
+  // unknown.
   virtual int EditMenuItemCount() const { return -1; }
 
   // ---- identification reported by the radio (Clone Info) ----

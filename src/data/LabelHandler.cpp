@@ -14,6 +14,7 @@
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/RowOperation.h"
+#include "data/ChangeSteps.h"
 #include "data/Validation.h"
 #include "sheet/Canvas.h"
 #include "sheet/Labels.h"
@@ -491,6 +492,19 @@ void Command(Call& c) {
     case CL_Menu_Debug_Compare:
     case CL_Menu_Debug_CorrectComp:
       return MakerToolItem(c);
+    case CL_Menu_Edit_Undo:
+    case CL_Menu_Edit_Redo: {
+      // The caption names the step; nothing to take back (or to do again):
+      // the plain caption, disabled.
+      const bool redo = label == CL_Menu_Edit_Redo;
+      const bool can = redo ? c.hooks.CanRedo() : c.hooks.CanUndo();
+      c.ctx.outputText =
+          UndoCaption(redo, !can ? std::string() : redo ? c.hooks.RedoStepName() : c.hooks.UndoStepName());
+      SetFlag(c, kMenuCaption, true);
+      SetFlag(c, kMenuDisabled, !can);
+      if (!can) return;
+      break;
+    }
     default:
       break;
   }
@@ -579,6 +593,7 @@ const std::string& OwnText(const Call& c) {
 
 void PerLabel(Call& c) {
   const int label = c.label;
+  if (IsOwnLabel(label)) return Command(c);
   if (label > kLabelCount) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d *Yet*", label);
@@ -667,6 +682,20 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
   const int originalKey = ctx.key;
   const bool hadInput = ctx.inputKind != kInputNone;
   const bool hadCommand = ctx.command != 0;
+
+  // 0. An action is one step of the document's change history (when it
+  // changes the image), named after the cell, its row and the command.
+  struct Step {
+    DocumentHooks* hooks;  // null: a display call, no step
+    CellAccessContext& ctx;
+    int command;
+    GivenRows given;
+    ~Step() {
+      if (hooks != nullptr) hooks->EndChange([this] { return CellStepName(ctx, command, given, *hooks); });
+    }
+  } step{mode == kModeAction ? hooks : nullptr, ctx, ctx.command,
+         GivenRows{(ctx.selectionFlags & selection::kMultiActive) != 0, ctx.rangeLow, ctx.rangeHigh}};
+  if (step.hooks != nullptr) hooks->BeginChange();
 
   // 2. A key clears the status line; outputs start empty.
   if (originalKey != 0) hooks->Status("");
@@ -777,6 +806,8 @@ std::vector<KeyUse> LabelHandlerKeys() {
   keys.insert(keys.end(), checks.begin(), checks.end());
   const std::vector<KeyUse> sheets = ChannelSheetKeys();
   keys.insert(keys.end(), sheets.begin(), sheets.end());
+  const std::vector<KeyUse> steps = ChangeStepKeys();  // the undo steps' names
+  keys.insert(keys.end(), steps.begin(), steps.end());
   // The navigation tree and the two dialog sheets of the clone info and the
   // EEPROM debug window.
   for (const char* k : {"GI_Tree_Main_BasicCell", "GI_Tree_Main_Body"})

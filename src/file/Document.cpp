@@ -31,6 +31,7 @@ void Document::New() {
   current_.Resize(template_.Size());
   current_.Assign(template_);
   MarkClean();
+  ClearHistory();
   fileName_.clear();
 }
 
@@ -44,11 +45,13 @@ int Document::Open(const std::string& path, Dialogs* dialogs, std::string* probl
   current_.Assign(working);
   AfterLoad(current_);
   MarkClean();
+  ClearHistory();
   return kCloneOk;
 }
 
 int Document::SaveAs(const std::string& path, Dialogs* dialogs, std::string* problem) {
   Normalize(current_, true);
+  changes_.Amend(current_);  // the pass is no change of the user's
   const int code = WriteCloneFile(path, current_, dialogs, problem);
   if (code != kCloneOk) return code;
   fileName_ = path;
@@ -60,6 +63,7 @@ void Document::MarkClean() {
   saved_.Resize(current_.Size());
   saved_.Assign(current_);
   dirty_ = false;
+  changes_.MarkSaved();
 }
 
 bool Document::UpdateDirty() {
@@ -68,9 +72,13 @@ bool Document::UpdateDirty() {
   return true;
 }
 
-void Document::AdoptReadImage(const EepromImage& read) {
+void Document::AdoptReadImage(const EepromImage& read,
+                              const std::function<std::string()>& stepName) {
+  changes_.Begin(current_);
   current_.Assign(read);
   AfterLoad(current_);
+  changes_.End(current_, stepName);
+  changes_.ForgetSavedPoint();
   dirty_ = true;
   fileName_.clear();
 }
@@ -79,8 +87,29 @@ const EepromImage& Document::PrepareWrite() {
   UpdateDirty();
   const bool modified = dirty_;
   Normalize(current_, false);
+  changes_.Amend(current_);  // the pass is no change of the user's
   if (!modified) MarkClean();
   return current_;
+}
+
+bool Document::EndChange(const std::function<std::string()>& name) {
+  if (!changes_.End(current_, name)) return false;
+  UpdateDirty();
+  return true;
+}
+
+const ChangeStep* Document::Undo() { return Move(false); }
+const ChangeStep* Document::Redo() { return Move(true); }
+
+const ChangeStep* Document::Move(bool redo) {
+  if (changes_.Recording()) return nullptr;  // never inside an action
+  const ChangeStep* step = redo ? changes_.Redo(current_) : changes_.Undo(current_);
+  if (step == nullptr) return nullptr;
+  dirty_ = !changes_.AtSavedPoint();
+  // Back at the saved state: it is the image to compare with from now on
+  // (bytes a sheet tidied when shown are no change of the user's).
+  if (!dirty_) saved_.Assign(current_);
+  return step;
 }
 
 void Document::SetReferenceFromCurrent() {

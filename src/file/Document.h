@@ -7,8 +7,10 @@
 // operations; nothing here knows a window.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "data/ChangeHistory.h"
 #include "data/EepromImage.h"
 
 namespace twk {
@@ -79,17 +81,40 @@ class Document {
   bool UpdateDirty();
   // A Clone Read's image becomes the document: the model's after-load step
   // runs on it; the document is untitled and modified (it is in no file).
-  void AdoptReadImage(const EepromImage& read);
+  // It is one step of the change history, named by `stepName`; the state
+  // saved last belongs to another file, so no undo makes the document clean.
+  void AdoptReadImage(const EepromImage& read,
+                      const std::function<std::string()>& stepName = nullptr);
   // Before a Clone Write: the normalizing pass for the radio. When the
   // document had no changes before, it stays clean (normalizing alone never
   // makes it modified). Returns the image to send.
   const EepromImage& PrepareWrite();
+
+  // ---- the change history: undo and redo ----
+  // New and Open start it afresh (so does ClearHistory); MarkClean sets its
+  // saved point; the normalizing passes of a save or a write are no steps
+  // (undo and redo come back to the image as normalized). It is never
+  // written to a file or sent to the radio.
+  const ChangeHistory& Changes() const { return changes_; }
+  void ClearHistory() { changes_.Clear(current_); }
+  // An action that may change the current image runs between BeginChange
+  // and EndChange; the outermost pair records one step named by `name`
+  // (asked only then) when the image changed, and updates the dirty flag.
+  // True when a step was recorded.
+  void BeginChange() { changes_.Begin(current_); }
+  bool EndChange(const std::function<std::string()>& name);
+  // The image before the last step (after the next one) comes back; the
+  // dirty flag follows the saved point. The step, or null when there is
+  // none (nothing changes) or an action is still being recorded.
+  const ChangeStep* Undo();
+  const ChangeStep* Redo();
   // reference := current (the debug compare's "to main").
   void SetReferenceFromCurrent();
 
  private:
   void AfterLoad(EepromImage& image);
   void Normalize(EepromImage& image, bool forSaving);
+  const ChangeStep* Move(bool redo);
 
   EepromImage current_;
   EepromImage saved_;
@@ -98,6 +123,7 @@ class Document {
   std::string fileName_;
   bool dirty_ = false;
   DocumentModel* model_ = nullptr;
+  ChangeHistory changes_;
 };
 
 }  // namespace twk

@@ -23,6 +23,8 @@ constexpr std::array<int, kCategoryCount + 1> kCategoryKinds = {
 
 #define TWK_NAME_LABEL(name) #name,
 constexpr std::array<const char*, kLabelCount> kLabelNames = {TWK_LABEL_LIST(TWK_NAME_LABEL)};
+constexpr std::array<const char*, kOwnLabelEnd - kFirstOwnLabel> kOwnLabelNames = {
+    TWK_OWN_LABEL_LIST(TWK_NAME_LABEL)};
 #undef TWK_NAME_LABEL
 
 // Category and label names share one table; category entries carry a tag
@@ -67,6 +69,8 @@ int LabelId(const std::string& name) {
   if (!n.labelsIn) {
     n.labelsIn = true;
     for (int i = 0; i < kLabelCount; ++i) n.table.Insert(kLabelNames[i], i);
+    for (int i = kFirstOwnLabel; i < kOwnLabelEnd; ++i)
+      n.table.Insert(kOwnLabelNames[static_cast<std::size_t>(i - kFirstOwnLabel)], i);
   }
   const std::intptr_t* v = n.table.Find(name);
   if (v == nullptr || (*v & kCategoryTag) != 0)
@@ -75,6 +79,7 @@ int LabelId(const std::string& name) {
 }
 
 std::string LabelName(int id) {
+  if (IsOwnLabel(id)) return kOwnLabelNames[static_cast<std::size_t>(id - kFirstOwnLabel)];
   if (id < 0 || id >= kLabelCount) return {};
   return kLabelNames[static_cast<std::size_t>(id)];
 }

@@ -112,13 +112,28 @@ constexpr int kLabelCount = CL_None;     // 262, also the id of "no label"
 static_assert(kCategoryCount == 9, "the category list holds 9 names");
 static_assert(kLabelCount == 262, "the label list holds 262 names");
 
+// Labels of our own, for commands the list above has no label for. They
+// are numbered from 1000 on, apart from the list's ids and "no label", so
+// that every id of the list keeps its number and the ids just above it stay
+// unknown ("%d *Yet*").
+// clang-format off
+#define TWK_OWN_LABEL_LIST(X) \
+  X(CL_Menu_Edit_Undo) X(CL_Menu_Edit_Redo)
+// clang-format on
+constexpr int kFirstOwnLabel = 1000;
+#define TWK_ENUM_LABEL(name) name,
+enum OwnCellLabel : int { kOwnLabelsAfter = kFirstOwnLabel - 1, TWK_OWN_LABEL_LIST(TWK_ENUM_LABEL) kOwnLabelEnd };
+#undef TWK_ENUM_LABEL
+constexpr bool IsOwnLabel(int label) { return label >= kFirstOwnLabel && label < kOwnLabelEnd; }
+
 // Name lookups for cell texts. The empty name gives 9 (none) / 262 (none);
 // an unknown name is a fatal stop ("Cannot use the specified category.\n'%s'"
 // / "Cannot use the specified cell.\n'%s'").
 int CategoryId(const std::string& name);
 int LabelId(const std::string& name);
 
-// The name of a label; an id outside 0-261 gives the empty text.
+// The name of a label (of the list or of our own); any other id gives the
+// empty text.
 std::string LabelName(int id);
 // The name of a category; an id outside 0-8 gives the empty text.
 std::string CategoryName(int id);

@@ -89,7 +89,7 @@ int ReadItemTree(TextStore& store, const std::string& key, int firstLine, void* 
 }
 
 int MenuBuilder::AddItems(MenuItem* item, const std::string& sectionKey, int firstLine,
-                          const MenuBuilder* source) {
+                          const MenuBuilder* source, bool mirrored) {
   const MenuBuilder* acting = source != nullptr ? source : this;
   return ReadItemTree(store_, sectionKey, firstLine, item, [&](void* parent, std::string_view text) {
     auto cell = std::make_unique<CellDescriptor>();
@@ -100,6 +100,7 @@ int MenuBuilder::AddItems(MenuItem* item, const std::string& sectionKey, int fir
     m->imageIndex = cell->imageIndex;
     m->cell = cell.get();
     m->owner = acting->root_;
+    m->mirrored = mirrored;
     m->onClick = acting->onClick_;
     m->clickObject = acting->clickObject_;
     m->clickAlive = acting->clickAlive_;
@@ -123,8 +124,11 @@ MenuItem* Find(MenuItem* item, int label) {
 
 }  // namespace
 
-void MenuBuilder::Clear(MenuItem* item) {
-  item->DeleteChildren();
+void MenuBuilder::Clear(MenuItem* item, bool mirroredOnly) {
+  if (mirroredOnly)
+    item->DeleteMirroredChildren();
+  else
+    item->DeleteChildren();
   std::unordered_set<const CellDescriptor*> referenced;
   CollectCells(root_, referenced);
   std::erase_if(descriptors_, [&](const std::unique_ptr<CellDescriptor>& d) {
@@ -213,11 +217,11 @@ void MenuBuilder::OnMessage(void* object, const Message& m) {
       b->RefreshStates(b->root_);
       break;
     case msg::kRemoveMirroredItems:
-      if (MenuItem* it = b->FindByLabel(m.value2)) b->Clear(it);
+      if (MenuItem* it = b->FindByLabel(m.value2)) b->Clear(it, true);
       break;
     case msg::kAddPopupItems:
       if (MenuItem* it = b->FindByLabel(m.value2))
-        b->AddItems(it, m.Text() + "_Body", 0, reinterpret_cast<const MenuBuilder*>(m.value1));
+        b->AddItems(it, m.Text() + "_Body", 0, reinterpret_cast<const MenuBuilder*>(m.value1), true);
       break;
     default:
       break;

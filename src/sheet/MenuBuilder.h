@@ -75,6 +75,9 @@ class MenuItem {
   // The root item of the menu whose items this one serves (for a mirrored
   // item: the root of the source builder); sent with request 12.
   MenuItem* owner = nullptr;
+  // Added under an item of the menu by request 11 (a popup menu's items,
+  // mirrored): request 10 removes these, never the menu's own items.
+  bool mirrored = false;
   ClickHandler onClick = nullptr;
   void* clickObject = nullptr;
   std::shared_ptr<const bool> clickAlive;  // the click object exists while true
@@ -85,6 +88,9 @@ class MenuItem {
   MenuItem* Child(int i) const { return children_[static_cast<std::size_t>(i)].get(); }
   MenuItem* Add();
   void DeleteChildren() { children_.clear(); }
+  void DeleteMirroredChildren() {
+    std::erase_if(children_, [](const std::unique_ptr<MenuItem>& c) { return c->mirrored; });
+  }
 
   // What a user's choice of this item does, as a value that outlives the item.
   MenuChoice Choice() const;
@@ -116,10 +122,11 @@ class MenuBuilder {
   // number of lines consumed. With a source builder the new items act
   // through its click handler, object and root.
   int AddItems(MenuItem* item, const std::string& sectionKey, int firstLine,
-               const MenuBuilder* source);
-  // Deletes every item under `item` and frees the descriptors that no
-  // remaining item references.
-  void Clear(MenuItem* item);
+               const MenuBuilder* source, bool mirrored = false);
+  // Deletes every item under `item` (only the mirrored ones when
+  // `mirroredOnly`) and frees the descriptors that no remaining item
+  // references.
+  void Clear(MenuItem* item, bool mirroredOnly = false);
   // The first item, depth first from the root itself, bound to `label`.
   MenuItem* FindByLabel(int label) const;
   // Refreshes the items under `item` through the label handler.

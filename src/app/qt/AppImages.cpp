@@ -97,6 +97,31 @@ QPixmap Magnifier(int s) {
   return pm;
 }
 
+// A curved arrow turning back to the left (undo) or on to the right (redo).
+QPixmap TurnArrow(int s, bool redo) {
+  QPixmap pm = Blank(s);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (redo) {  // the mirror image of undo
+    p.translate(s, 0);
+    p.scale(-1, 1);
+  }
+  const QColor blue(40, 80, 160);
+  const qreal w = std::max(2, s / 8);
+  QPainterPath arc;
+  arc.moveTo(s * 0.30, s * 0.42);
+  arc.cubicTo(s * 0.55, s * 0.22, s * 0.92, s * 0.35, s * 0.82, s * 0.68);
+  arc.cubicTo(s * 0.76, s * 0.86, s * 0.55, s * 0.90, s * 0.42, s * 0.86);
+  p.setPen(QPen(blue, w, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(arc);
+  p.setPen(Qt::NoPen);
+  p.setBrush(blue);
+  p.drawPolygon(QPolygonF({QPointF(s * 0.06, s * 0.50), QPointF(s * 0.40, s * 0.20),
+                           QPointF(s * 0.44, s * 0.62)}));
+  return pm;
+}
+
 }  // namespace
 
 QtImageList MakeTreeImages(int size) {
@@ -129,6 +154,8 @@ QtImageList MakeToolbarImages(int size) {
   list.Add(Arrow(size, false, false));                         // 15 next page
   list.Add(Arrow(size, false, true));                          // 16 last page
   list.Add(Magnifier(size));                                   // 17 zoom
+  list.Add(TurnArrow(size, false));                            // 18 Undo
+  list.Add(TurnArrow(size, true));                             // 19 Redo
   return list;
 }
 

@@ -19,6 +19,7 @@
 #include "base/FileDialogs.h"
 #include "clone/cmcTask.h"
 #include "clone/qt/CloneCommands.h"
+#include "data/ChangeSteps.h"
 #include "data/ChannelSheet.h"
 #include "data/IndexedSelectionLists.h"
 #include "data/LabelHandler.h"
@@ -278,7 +279,10 @@ bool EditorFrame::CanPrintCurrent() const {
 int EditorFrame::EditMenuItemCount() const {
   if (!menu_) return -1;
   const MenuItem* edit = menu_->Builder().FindByLabel(CL_Menu_Edit_Top);
-  return edit ? edit->Count() : -1;
+  if (!edit) return -1;
+  // The items the Edit menu mirrors (its own, Undo and Redo, stay).
+  return static_cast<int>(std::count_if(edit->Children().begin(), edit->Children().end(),
+                                        [](const auto& item) { return item->mirrored; }));
 }
 
 void EditorFrame::RunCommand(int label, int index, const std::string& option) {
@@ -345,6 +349,19 @@ void EditorFrame::ChannelListToggle(int flip) {
     // The reopened sheet keeps its scroll position, which belonged to the
     // other view: the cursor is brought into sight.
     grid->Model().ScrollIntoView(grid->Model().Col(), grid->Model().Row());
+    grid->SyncScrollBars();
+  }
+}
+
+void EditorFrame::HistoryMoved(const EepromImage& previous) {
+  if (!HasOpenSheet()) return;
+  const std::string address = openAddress_;  // closing the sheet clears it
+  OpenSheet(address);
+  if (!HasOpenSheet()) return;
+  cuiGrid* grid = sheets_->Grid();
+  int col = 0, row = 0;
+  if (grid != nullptr && FirstChangedCell(*sheets_->CurrentSheet(), Current(), previous, col, row)) {
+    grid->FocusTo(col, row, true);
     grid->SyncScrollBars();
   }
 }

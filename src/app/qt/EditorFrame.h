@@ -63,6 +63,10 @@ class EditorFrame : public ModelFrame {
   // Message 28: after the setting flipped, the sheet is reopened and the
   // cursor put on the slot to show.
   void ChannelListToggle(int flip) override;
+  // After an undo or redo: the open sheet is built again at its place (its
+  // rows follow the image: the used-channels view) and its cursor goes to
+  // the first cell the step changed, when the sheet shows one.
+  void HistoryMoved(const EepromImage& previous) override;
   // The identification of the last Clone Info (or other clone command).
   int CloneInfoModel() const override;
   int CloneInfoRevision() const override;

@@ -114,12 +114,16 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
     const bool own = item->owner == &root_;
     QString text = ToQString(item->caption);
     if (!item->shortcut.empty()) {
-      const QKeySequence keys = QKeySequence::fromString(ToQString(item->shortcut));
+      // One key or several, ';' between them (the menu shows the first).
+      QList<QKeySequence> keys;
+      for (const QString& k : ToQString(item->shortcut).split(';', Qt::SkipEmptyParts))
+        keys << QKeySequence::fromString(k.trimmed());
+      if (keys.isEmpty()) keys << QKeySequence();
       if (own && !action->menu()) {
-        action->setShortcut(keys);
+        if (action->shortcuts() != keys) action->setShortcuts(keys);
       } else {
         // Keys of mirrored popup items belong to the grid: shown, not taken.
-        text += "\t" + keys.toString(QKeySequence::NativeText);
+        text += "\t" + keys.first().toString(QKeySequence::NativeText);
       }
     }
     if (!action->menu()) {

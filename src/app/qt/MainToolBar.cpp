@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "data/ChangeSteps.h"
 #include "sheet/CellAccess.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
@@ -113,6 +114,11 @@ void MainToolBar::RefreshStates() {
     b.action->setCheckable(checked);
     b.action->setChecked(checked);
     b.action->setEnabled(!b.cell->UserFlag(kMenuDisabled));
+    // A caption the handler gives (Undo and Redo name their step) is the tip.
+    if (b.cell->UserFlag(kMenuCaption)) {
+      const QString tip = ToQString(WithoutAccessKey(ctx.outputText));
+      if (b.action->toolTip() != tip) b.action->setToolTip(tip);
+    }
     if (b.action->property("imageIndex").toInt() != b.cell->imageIndex)
       SetImage(b.action, b.cell->imageIndex);
   }

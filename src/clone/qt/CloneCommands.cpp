@@ -23,6 +23,7 @@
 #include "app/qt/SheetDialog.h"
 #include "app/qt/TForm1.h"
 #include "text/FillText.h"
+#include "data/ChangeSteps.h"
 #include "data/Validation.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
@@ -395,7 +396,8 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   SaveBackup(result.image, BackupKind::Read);
   // The model's after-read step (the model of the image without asking,
   // the normalizing pass and message 27); untitled and modified.
-  frame_.Doc().AdoptReadImage(result.image);
+  // One step of the change history: undo puts the document back as it was.
+  frame_.Doc().AdoptReadImage(result.image, [] { return CloneReadStepName(); });
   frame_.UpdateTitle();
   // The sheet history keeps the cursor; the tick reopens the sheet.
   frame_.CloseCurrentSheet();

@@ -180,9 +180,9 @@ class EditorWindowTest : public QObject {
         ++gaps;
       }
     }
-    QCOMPARE(hints, QStringList({"New", "Open", "Save", "COM1", "COM2", "COM3", "COM4",
-                                 "Clone Read", "Clone Write", "Clone Info"}));
-    QCOMPARE(gaps, 2);
+    QCOMPARE(hints, QStringList({"New", "Open", "Save", "Undo", "Redo", "COM1", "COM2", "COM3",
+                                 "COM4", "Clone Read", "Clone Write", "Clone Info"}));
+    QCOMPARE(gaps, 3);
     QCOMPARE(bar->Rows().size(), std::size_t(1));
   }
 
