@@ -247,10 +247,12 @@ class EditorUseTest : public QObject {
     QVERIFY(e.ClickCell(kColName, row));
     QMenu* menu = OpenCommands(e, Route(route), kColName, row);
     QVERIFY(menu);
-    QCOMPARE(Menus::Captions(menu),
-             QStringList({"Edit...", "-", "Copy rows", "Paste rows", "-", "Move up", "Move down",
-                          "Clear rows", "Delete rows", "Insert empty rows", "-",
-                          "Help on this item"}));
+    QStringList items({"Edit...", "-", "Copy rows", "Paste rows", "-", "Move up", "Move down",
+                       "Clear rows", "Delete rows", "Insert empty rows", "-", "Help on this item"});
+    // The Edit menu's own commands come first.
+    if (Route(route) == Route::EditMenuByKeys || Route(route) == Route::EditMenuByMouse)
+      items = QStringList({"Undo", "Redo", "-"}) + items;
+    QCOMPARE(Menus::Captions(menu), items);
     // Offered for this cell: its row is still the current one.
     QCOMPARE(e.Grid()->Model().Row(), row);
     Menus::CloseAll();
