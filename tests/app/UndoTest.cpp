@@ -201,6 +201,12 @@ std::vector<Kind> Kinds() {
          d.Choose(CL_ComExp_Usa, 0, usaShown ? 0 : 1);
        },
        "USA channel plan", true},
+      {"maker byte", "GI_Sheet_EeDebugWin",
+       [](Doc& d) {
+         const int now = d.frame->Current().GetByte(0x2A3);
+         d.Type(CL_EeDebugWin_3, 0x2A, now == 0x5C ? "5D" : "5C");
+       },
+       "Byte 0x2A3"},
       {"CSV import", "GI_Sheet_IntCh",
        [](Doc& d) {
          HeadlessHooks hooks(d.frame->Current());
