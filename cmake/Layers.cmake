@@ -16,9 +16,9 @@ set(TWK208_text_SOURCES
   CodePage.cpp FillText.cpp HelpFile.cpp NameTable.cpp ResourceFolder.cpp ResourceKeys.cpp
   TextStore.cpp)
 set(TWK208_sheet_SOURCES
-  Canvas.cpp CellAccess.cpp CellIndex.cpp CellMarkup.cpp CellPainter.cpp ColumnWidths.cpp
-  Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp PopupPlacement.cpp
-  RecordingCanvas.cpp Sheet.cpp)
+  Canvas.cpp CellAccess.cpp CellActions.cpp CellIndex.cpp CellMarkup.cpp CellPainter.cpp
+  ColumnWidths.cpp Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp
+  PopupPlacement.cpp RecordingCanvas.cpp Sheet.cpp)
 set(TWK208_data_SOURCES
   ChangeHistory.cpp ChangeSteps.cpp ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp
   EepromImage.cpp

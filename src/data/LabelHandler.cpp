@@ -17,6 +17,7 @@
 #include "data/ChangeSteps.h"
 #include "data/Validation.h"
 #include "sheet/Canvas.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
@@ -75,7 +76,7 @@ codec::CodecIo IoOf(const Call& c) {
   io.inputKind = c.ctx.inputKind;
   io.inputText = c.ctx.inputText;
   // Only interactive contexts (a grid, or a menu's owner) react to keys.
-  io.hasGrid = c.ctx.grid != nullptr || c.ctx.sender != nullptr;
+  io.hasGrid = c.ctx.interactive;
   if (c.ctx.parent != nullptr && c.ctx.parent->cell != nullptr) {
     io.hasParent = true;
     io.parentLabel = c.ctx.parent->cell->label;
@@ -788,14 +789,9 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
 void InstallStandardLabelHandler() { SetStandardLabelHandler({&HandleLabel, nullptr}); }
 
 std::uint8_t MarksOf(int category, int label, int index, DocumentHooks* hooks) {
-  CellDescriptor cell;
-  cell.category = category;
-  cell.label = label;
-  cell.index = index;
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  HandleLabel(hooks, ctx, kModeDisplay);
-  return ctx.state & (cellstate::kWarning | cellstate::kError);
+  CellDescriptor cell = CellActions::CellOf(category, label, index);
+  const CellActionResult shown = CellActions({&HandleLabel, hooks}, false).Show(cell);
+  return shown.ctx.state & (cellstate::kWarning | cellstate::kError);
 }
 
 std::vector<KeyUse> LabelHandlerKeys() {

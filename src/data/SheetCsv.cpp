@@ -17,6 +17,7 @@
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/Normalize.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellIndex.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
@@ -201,52 +202,23 @@ int CsvHeaderRows(Sheet& sheet) {
 
 namespace {
 
-// One handler call on a sheet cell, as the grid makes it.
-struct Probe {
-  int rc = 0;
-  CellAccessContext ctx;
-};
-
-int dummyGrid = 0;  // stands for the grid: keys count only in interactive contexts
-
-Probe Act(CellDescriptor& cell, HeadlessHooks& hooks, CellAccessContext ctx) {
+// The import acts on a cell as a person at the grid does (interactive:
+// Enter opens the cell's editor or list), each action's requests fresh.
+CellActions ActionsOf(HeadlessHooks& hooks) {
   hooks.ClearRequests();
-  ctx.cell = &cell;
-  ctx.sender = &dummyGrid;
-  Probe p;
-  p.rc = HandleLabel(&hooks, ctx, kModeAction);
-  p.ctx = ctx;
-  p.ctx.cell = nullptr;
-  p.ctx.parent = nullptr;
-  return p;
+  return CellActions({&HandleLabel, &hooks}, true);
 }
 
-Probe Key(CellDescriptor& cell, HeadlessHooks& hooks, int key) {
-  CellAccessContext ctx;
-  ctx.key = key;
-  return Act(cell, hooks, ctx);
+CellActionResult Key(CellDescriptor& cell, HeadlessHooks& hooks, int key) {
+  return ActionsOf(hooks).Key(cell, key);
 }
 
-Probe Commit(CellDescriptor& cell, HeadlessHooks& hooks, const std::string& text) {
-  CellAccessContext ctx;
-  ctx.inputKind = kInputCommitted;
-  ctx.inputText = text;
-  return Act(cell, hooks, ctx);
+CellActionResult Commit(CellDescriptor& cell, HeadlessHooks& hooks, const std::string& text) {
+  return ActionsOf(hooks).Commit(cell, text);
 }
 
-// The popup selection window hands back its chosen list cell (label Flex0,
-// index = the value) as the parent context, with input kind 2.
-Probe Choose(CellDescriptor& cell, HeadlessHooks& hooks, int value) {
-  CellDescriptor chosen;
-  chosen.category = CT_Null;
-  chosen.label = Flex0;
-  chosen.index = value;
-  CellAccessContext chosenCtx;
-  chosenCtx.cell = &chosen;
-  CellAccessContext ctx;
-  ctx.parent = &chosenCtx;
-  ctx.inputKind = kInputPopupEnter;
-  return Act(cell, hooks, ctx);
+CellActionResult Choose(CellDescriptor& cell, HeadlessHooks& hooks, int value) {
+  return ActionsOf(hooks).Choose(cell, value);
 }
 
 std::string TrimRight(const std::string& s) {
@@ -269,10 +241,8 @@ bool ShowsStoredText(int label) {
 
 std::string Show(CellDescriptor& cell, HeadlessHooks& hooks) {
   if (!cell.Bound()) return Trim(DisplayTextOf(cell));
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  HandleLabel(&hooks, ctx, kModeDisplay);
-  return ShowsStoredText(cell.label) ? TrimRight(ctx.outputText) : Trim(ctx.outputText);
+  const std::string shown = CellActions({&HandleLabel, &hooks}, false).Show(cell).Output();
+  return ShowsStoredText(cell.label) ? TrimRight(shown) : Trim(shown);
 }
 
 }  // namespace
@@ -892,7 +862,7 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
     Refuse(line, c, g.raw, why);
   };
   // Enter first, as the user opens the cell's editor or list.
-  const Probe enter = Key(cell, hooks_, kKeyEnter);
+  const CellActionResult enter = Key(cell, hooks_, kKeyEnter);
   if (hooks_.statusAlert && hooks_.status == readOnlyText_) {
     // A cell the row's state makes read-only (a name of a weather channel
     // not in use, the simplex cell of an odd slot): the editor's refusal.
@@ -919,7 +889,7 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
         break;
       }
     Choose(cell, hooks_, *value);
-  } else if (enter.rc == kActionOpenEditor) {
+  } else if (enter.result == kActionOpenEditor) {
     std::string input = typed;
     if (rule.kind == Kind::Frequency && input == "<-") {
       if (firstFrequency.empty()) {

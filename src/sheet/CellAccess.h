@@ -14,7 +14,7 @@ namespace twk {
 
 class Canvas;     // drawing surface of the painter
 class ImageList;  // a sheet's images (4 = warning mark, 5 = error mark)
-class cuiGrid;
+class GridView;   // the grid showing the sheet (sheet/GridModel.h)
 class Sheet;
 
 struct CellAccessContext;
@@ -76,7 +76,7 @@ using ReopenEditorFn = void (*)(void* object);
 struct CellAccessContext {
   CellAccessContext* parent = nullptr;  // 1 the cell that opened this sheet or menu
   void* sender = nullptr;               // 2 the grid, or a menu's owner window
-  cuiGrid* grid = nullptr;              // 3
+  GridView* grid = nullptr;             // 3
   CellDescriptor* cell = nullptr;       // 4
   Canvas* canvas = nullptr;             // 5 only while painting
   ImageList* images = nullptr;          // 6
@@ -103,6 +103,9 @@ struct CellAccessContext {
   void* repaintObject = nullptr;
   ReopenEditorFn reopenEditor = nullptr;  // 27
   void* reopenEditorObject = nullptr;
+  // Input: a person acts, at a grid or a menu (keys open editors and
+  // popups); false for display-only and batch work (CSV import, checks).
+  bool interactive = false;
 
   // Calls the repaint callback when one is set.
   void Repaint(std::uint8_t criteria) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
@@ -169,7 +170,7 @@ void MenuBuilder::RefreshStates(MenuItem* item) {
       if (c->owner != lastOwner_) FetchParent(c->owner);
       context_.parent = haveParent_ ? &parentContext_ : nullptr;
       c->cell->ClearMenuFlags();
-      Handler()(context_, kModeDisplay);
+      CellActions(Handler(), ownerWindow_ != nullptr).Call(context_, kModeDisplay);
       if (!*alive) return;
       c->checked = c->cell->UserFlag(kMenuChecked);
       c->visible = !c->cell->UserFlag(kMenuHidden);
@@ -206,7 +207,7 @@ void MenuBuilder::DefaultClick(void* object, const CellDescriptor& chosen) {
     }
   }
   const std::shared_ptr<bool> alive = b->alive_;
-  b->Handler()(ctx, kModeDisplay);
+  CellActions(b->Handler(), b->ownerWindow_ != nullptr).Call(ctx, kModeDisplay);
   if (*alive) b->RefreshStates(b->root_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Normalize.h"
 #include "file/CloneOpen.h"
+#include "sheet/CellActions.h"
 
 namespace twk::test {
 
@@ -25,32 +26,18 @@ DataEnv::~DataEnv() {
   SetTextStores(nullptr, nullptr);
 }
 
-DataEnv::Result DataEnv::Run(CellDescriptor& cell, CellAccessContext& ctx, int mode) {
-  ctx.cell = &cell;
-  ctx.sender = &dummyGrid_;  // an interactive context: keys count
-  Result r;
-  r.rc = HandleLabel(&hooks, ctx, mode);
-  r.output = ctx.outputText;
-  r.ctx = ctx;
-  r.ctx.cell = nullptr;
-  r.ctx.parent = nullptr;
-  return r;
-}
+namespace {
 
-static CellDescriptor CellOf(int category, int label, int index) {
-  CellDescriptor d;
-  d.category = category;
-  d.label = label;
-  d.index = index;
-  return d;
-}
+// Actions as the grid sends them (interactive: keys count).
+CellActions GridActions(FakeHooks& hooks) { return CellActions({&HandleLabel, &hooks}, true); }
+
+DataEnv::Result ResultOf(const CellActionResult& a) { return {a.result, a.Output(), a.ctx}; }
+
+}  // namespace
 
 std::string DataEnv::Show(int category, int label, int index) {
-  CellDescriptor d = CellOf(category, label, index);
-  CellAccessContext ctx;
-  ctx.cell = &d;
-  HandleLabel(&hooks, ctx, kModeDisplay);
-  return ctx.outputText;
+  CellDescriptor d = CellActions::CellOf(category, label, index);
+  return CellActions({&HandleLabel, &hooks}, false).Show(d).Output();
 }
 
 std::uint8_t DataEnv::Marks(int category, int label, int index) {
@@ -58,43 +45,23 @@ std::uint8_t DataEnv::Marks(int category, int label, int index) {
 }
 
 DataEnv::Result DataEnv::Key(int category, int label, int index, int key) {
-  CellDescriptor d = CellOf(category, label, index);
-  CellAccessContext ctx;
-  ctx.key = key;
-  return Run(d, ctx, kModeAction);
+  CellDescriptor d = CellActions::CellOf(category, label, index);
+  return ResultOf(GridActions(hooks).Key(d, key));
 }
 
 DataEnv::Result DataEnv::Commit(int category, int label, int index, const std::string& text) {
-  CellDescriptor d = CellOf(category, label, index);
-  CellAccessContext ctx;
-  ctx.inputKind = kInputCommitted;
-  ctx.inputText = text;
-  return Run(d, ctx, kModeAction);
+  CellDescriptor d = CellActions::CellOf(category, label, index);
+  return ResultOf(GridActions(hooks).Commit(d, text));
 }
 
 DataEnv::Result DataEnv::Choose(int category, int label, int index, int value) {
-  // The popup window calls the owner cell with its chosen list cell (label
-  // Flex0, index = the value) in the parent field and input kind 2.
-  CellDescriptor chosen = CellOf(CT_Null, Flex0, value);
-  CellAccessContext chosenCtx;
-  chosenCtx.cell = &chosen;
-  CellDescriptor d = CellOf(category, label, index);
-  CellAccessContext ctx;
-  ctx.parent = &chosenCtx;
-  ctx.inputKind = kInputPopupEnter;
-  return Run(d, ctx, kModeAction);
+  CellDescriptor d = CellActions::CellOf(category, label, index);
+  return ResultOf(GridActions(hooks).Choose(d, value));
 }
 
 DataEnv::Result DataEnv::Command(int category, int label, int index, int command, int lo, int hi) {
-  CellDescriptor d = CellOf(category, label, index);
-  CellAccessContext ctx;
-  ctx.command = command;
-  if (lo >= 0) {
-    ctx.selectionFlags = selection::kMultiActive;
-    ctx.rangeLow = lo;
-    ctx.rangeHigh = hi;
-  }
-  return Run(d, ctx, kModeAction);
+  CellDescriptor d = CellActions::CellOf(category, label, index);
+  return ResultOf(GridActions(hooks).Command(d, command, lo, hi));
 }
 
 std::string DataEnv::StatusOf(const char* key) const { return MainText().GetLine(key, 0); }

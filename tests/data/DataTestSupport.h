@@ -114,14 +114,12 @@ class DataEnv {
   std::string StatusOf(const char* key) const;
 
  private:
-  Result Run(CellDescriptor& cell, CellAccessContext& ctx, int mode);
   TextStore main_, help_;
   TextStore* prevMain_ = nullptr;
   IndexedSelectionLists lists_;
   codec::SelectionLists* prevLists_ = nullptr;
   DocumentHooks* prevHooks_ = nullptr;
   FatalCatcher fatal_;
-  int dummyGrid_ = 0;
 };
 
 }  // namespace twk::test

@@ -25,6 +25,7 @@
 #include "data/LabelHandler.h"
 #include "print/qt/PrintCommands.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
@@ -215,7 +216,7 @@ void EditorFrame::RunSelectedNode() {
   ctx.sender = form_;
   ctx.cell = &cell;
   ctx.key = kKeyEnter;
-  StandardLabelHandler()(ctx, kModeDisplay);
+  CellActions(StandardLabelHandler(), form_ != nullptr).Call(ctx, kModeDisplay);
 }
 
 void EditorFrame::OpenSelectedNodeSheet() { RunSelectedNode(); }

@@ -8,6 +8,7 @@
 
 #include "data/ChangeSteps.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
 #include "sheet/qt/QtCanvas.h"
@@ -98,7 +99,7 @@ void MainToolBar::Clicked(CellDescriptor* cell) {
   ctx.cell = &copy;
   ctx.key = kKeyEnter;
   QPointer<MainToolBar> self(this);
-  StandardLabelHandler()(ctx, kModeDisplay);
+  CellActions(StandardLabelHandler(), window_ != nullptr).Call(ctx, kModeDisplay);
   if (self) RefreshStates();
 }
 
@@ -109,7 +110,7 @@ void MainToolBar::RefreshStates() {
     ctx.sender = window_;
     ctx.cell = b.cell;
     b.cell->ClearMenuFlags();
-    StandardLabelHandler()(ctx, kModeDisplay);
+    CellActions(StandardLabelHandler(), window_ != nullptr).Call(ctx, kModeDisplay);
     const bool checked = b.cell->UserFlag(kMenuChecked);
     b.action->setCheckable(checked);
     b.action->setChecked(checked);

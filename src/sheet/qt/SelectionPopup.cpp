@@ -65,7 +65,7 @@ void SelectionPopup::OnBus(void* self, const Message& m) {
 
 SelectionPopup* SelectionPopup::Open(CellAccessContext& ctx, const std::string& listKey, int value) {
   if (g_current) g_current->close();
-  auto* grid = ctx.grid;
+  auto* grid = dynamic_cast<cuiGrid*>(ctx.grid);
   QWidget* owner = grid ? grid->window() : nullptr;
   auto* popup = new SelectionPopup(ctx, owner);
   g_current = popup;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/qt/TForm1.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
@@ -216,6 +217,7 @@ void cuiGrid::FillContext(CellAccessContext& ctx, int col, int row) {
   GridModel& m = Model();
   ctx.sender = this;
   ctx.grid = this;
+  ctx.interactive = true;
   ctx.cell = &sheet_.CellAt(col, row);
   ctx.cellRect = m.CellRect(col, row);
   ctx.images = sheet_.Images();
@@ -265,7 +267,7 @@ void cuiGrid::Act(int col, int row, int key, int command, const std::string* tex
         CellAccessContext owner = *sheet_.ParentContext();
         // The owner's grid counts as busy while its cell takes the choice
         // (a choice that rebuilds the sheets must not free that cell).
-        cuiGrid* ownerGrid = owner.grid;
+        cuiGrid* ownerGrid = dynamic_cast<cuiGrid*>(owner.grid);
         if (ownerGrid != nullptr && !ownerGrid->Attached()) break;  // its sheet is gone
         std::unique_ptr<Depth> ownerDepth;
         if (ownerGrid != nullptr) ownerDepth = std::make_unique<Depth>(ownerGrid->actDepth_, ownerGrid->alive_);
@@ -274,7 +276,7 @@ void cuiGrid::Act(int col, int row, int key, int command, const std::string* tex
         owner.key = 0;
         // The copy is the context of this call (the owner's own is gone).
         if (owner.reopenEditor != nullptr) owner.reopenEditorObject = &owner;
-        sheet_.Handler()(owner, kModeAction);
+        CellActions(sheet_.Handler(), true).Call(owner, kModeAction);
         if (!*alive) return;
         if (popupDone_) {
           auto done = popupDone_;
@@ -284,7 +286,7 @@ void cuiGrid::Act(int col, int row, int key, int command, const std::string* tex
       }
       break;
     }
-    const int result = sheet_.Handler()(ctx, kModeAction);
+    const int result = CellActions(sheet_.Handler(), true).Call(ctx, kModeAction);
     if (!*alive) return;
     if (ctx.jumpRequest) {
       int c = 0, r = 0;
@@ -347,7 +349,7 @@ void cuiGrid::RepaintCallback(void* self, const CellAccessContext& ctx, std::uin
 // keeps the context beyond its call).
 void cuiGrid::ReopenCallback(void* self) {
   auto* ctx = static_cast<CellAccessContext*>(self);
-  auto* g = ctx->grid;
+  auto* g = dynamic_cast<cuiGrid*>(ctx->grid);
   if (g == nullptr || !*g->alive_ || !g->sheet_.HasSlots()) return;
   const int col = g->Model().Col(), row = g->Model().Row();
   if (ctx->cell == &g->sheet_.CellAt(col, row))
@@ -355,19 +357,12 @@ void cuiGrid::ReopenCallback(void* self) {
 }
 
 std::string cuiGrid::DisplayTextOf(CellDescriptor& cell, int value) {
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  ctx.key = value;
   if (!cell.Bound()) return twk::DisplayTextOf(cell);
-  sheet_.Handler()(ctx, kModeDisplay);
-  return ctx.outputText;
+  return CellActions(sheet_.Handler(), false).Show(cell, value).Output();
 }
 
 int cuiGrid::DisplayValueOf(CellDescriptor& cell, int value) {
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  ctx.key = value;
-  return sheet_.Handler()(ctx, kModeDisplay);
+  return CellActions(sheet_.Handler(), false).Show(cell, value).result;
 }
 
 // ---- focus and selection ---------------------------------------------------------------
