@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/PopupPlacement.h"
@@ -42,8 +43,9 @@ BitFieldWindow::BitFieldWindow(CellAccessContext& ctx, int value, QWidget* owner
   // The context is a copy: what pointed into the caller's frame goes.
   owner_.parent = nullptr;
   owner_.canvas = nullptr;
-  if (ctx.grid != nullptr && !ctx.cellRect.IsEmpty()) {
-    const QPoint tl = ctx.grid->viewport()->mapToGlobal(QPoint(ctx.cellRect.left, ctx.cellRect.top));
+  auto* grid = dynamic_cast<cuiGrid*>(ctx.grid);
+  if (grid != nullptr && !ctx.cellRect.IsEmpty()) {
+    const QPoint tl = grid->viewport()->mapToGlobal(QPoint(ctx.cellRect.left, ctx.cellRect.top));
     cellGlobal_ = QRect(tl, QSize(ctx.cellRect.Width(), ctx.cellRect.Height()));
   }
   store_.SetLines(BitFieldSheetLines());
@@ -87,7 +89,8 @@ BitFieldWindow::~BitFieldWindow() {
 
 BitFieldWindow* BitFieldWindow::Open(CellAccessContext& ctx, int value) {
   if (g_current) g_current->close();  // applies the one that was open
-  QWidget* owner = ctx.grid != nullptr ? ctx.grid->window() : nullptr;
+  auto* grid = dynamic_cast<cuiGrid*>(ctx.grid);
+  QWidget* owner = grid != nullptr ? grid->window() : nullptr;
   auto* w = new BitFieldWindow(ctx, value, owner);
   g_current = w;
   SheetView::OpenOptions options;
@@ -137,14 +140,14 @@ void BitFieldWindow::Finish(BitFieldEnd how) {
 void BitFieldWindow::Apply() {
   // The byte goes to its cell as a popup's choice (the value in decimal),
   // through the cell's own handler: an ordinary edit of the current image.
-  cuiGrid* grid = owner_.grid;
+  cuiGrid* grid = dynamic_cast<cuiGrid*>(owner_.grid);
   if (grid == nullptr || !grid->Attached() || owner_.ownerSheet == nullptr || owner_.cell == nullptr) return;
   CellAccessContext c = owner_;
   c.inputKind = kInputPopupEnter;
   c.key = 0;
   c.inputText = std::to_string(edit_.Value());
   if (c.reopenEditor != nullptr) c.reopenEditorObject = &c;
-  owner_.ownerSheet->Handler()(c, kModeAction);
+  CellActions(owner_.ownerSheet->Handler(), true).Call(c, kModeAction);
 }
 
 bool BitFieldWindow::eventFilter(QObject* watched, QEvent* e) {
