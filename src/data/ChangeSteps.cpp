@@ -7,6 +7,7 @@
 #include "data/EepromImage.h"
 #include "data/LabelHandler.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
 #include "sheet/Sheet.h"
@@ -50,14 +51,8 @@ std::string Trimmed(const std::string& text) {
 std::string ShownText(Sheet& sheet, int col, int row, DocumentHooks* hooks = nullptr) {
   CellDescriptor cell = sheet.CellAt(col, row);
   if (!cell.Bound()) return Trimmed(DisplayTextOf(cell));
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  ctx.ownerSheet = &sheet;
-  if (hooks != nullptr)
-    HandleLabel(hooks, ctx, kModeDisplay);
-  else
-    sheet.Handler()(ctx, kModeDisplay);
-  return Trimmed(ctx.outputText);
+  const LabelHandlerRef handler = hooks != nullptr ? LabelHandlerRef{&HandleLabel, hooks} : sheet.Handler();
+  return Trimmed(CellActions(handler, false).InSheet(&sheet).Show(cell).Output());
 }
 
 bool RowHasSelectable(const Sheet& sheet, int row) {

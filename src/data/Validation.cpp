@@ -9,6 +9,7 @@
 #include "data/LabelHandler.h"
 #include "data/MemoryMap.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
 #include "text/TextStore.h"
@@ -91,10 +92,8 @@ std::vector<CheckResult> EvaluateCheckList(DocumentHooks* hooks) {
     if (!text.empty() && text[0] == '#') break;
     CellDescriptor cell;
     ParseCell(cell, text, nullptr, nullptr);
-    CellAccessContext ctx;
-    ctx.cell = &cell;
-    HandleLabel(hooks, ctx, kModeDisplay);
-    results.push_back({cell.option ? *cell.option : std::string(), static_cast<std::uint8_t>(ctx.state & kBoth)});
+    const CellActionResult shown = CellActions({&HandleLabel, hooks}, false).Show(cell);
+    results.push_back({cell.option ? *cell.option : std::string(), static_cast<std::uint8_t>(shown.ctx.state & kBoth)});
   }
   return results;
 }

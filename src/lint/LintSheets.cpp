@@ -19,6 +19,7 @@
 #include "data/LabelHandler.h"
 #include "file/CloneOpen.h"
 #include "lint/Lint.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
 #include "sheet/RecordingCanvas.h"
@@ -165,10 +166,7 @@ void LintSheets(const LintInput& in, LintReport& report) {
             if (!cell.Bound()) continue;
             labelsSeen.insert(cell.label);
             if (!isList) shownOn.emplace(cell.label, std::make_pair(key, line));
-            CellAccessContext ctx;
-            ctx.cell = &cell;
-            HandleLabel(&hooks, ctx, kModeDisplay);
-            if (ctx.outputText == "error" && !isList)
+            if (CellActions({&HandleLabel, &hooks}, false).Show(cell).Output() == "error" && !isList)
               report.Add(file, line,
                          "sheet '" + key + "' row " + std::to_string(r) + " column " +
                              std::to_string(c) + ": the value of " + LabelName(cell.label) +

@@ -19,11 +19,14 @@ int CellActions::Call(CellAccessContext& ctx, int mode) const {
 
 CellActionResult CellActions::Act(CellDescriptor& cell, CellAccessContext ctx, int mode) const {
   ctx.cell = &cell;
+  ctx.ownerSheet = sheet_;
+  if (mode == kModeDisplay) ctx.canvas = canvas_;
   CellActionResult r;
   r.result = Call(ctx, mode);
   r.ctx = ctx;
   r.ctx.cell = nullptr;
   r.ctx.parent = nullptr;
+  r.ctx.canvas = nullptr;
   return r;
 }
 
@@ -31,6 +34,17 @@ CellActionResult CellActions::Show(CellDescriptor& cell, int value) const {
   CellAccessContext ctx;
   ctx.key = value;
   return Act(cell, ctx, kModeDisplay);
+}
+
+CellActionResult CellActions::ShowItem(CellDescriptor& item, const CellDescriptor& owner, int key) const {
+  CellDescriptor ownerCell = owner;
+  CellAccessContext ownerCtx;
+  ownerCtx.cell = &ownerCell;
+  ownerCtx.ownerSheet = sheet_;
+  CellAccessContext ctx;
+  ctx.parent = &ownerCtx;
+  ctx.key = key;
+  return Act(item, ctx, kModeDisplay);
 }
 
 CellActionResult CellActions::Key(CellDescriptor& cell, int key) const {

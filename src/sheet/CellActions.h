@@ -27,6 +27,19 @@ class CellActions {
   // changes count.
   CellActions(LabelHandlerRef handler, bool interactive) : handler_(handler), interactive_(interactive) {}
 
+  // The sheet the acted-on cells belong to (step names, row names, popups
+  // placed over its grid); none for a throw-away cell.
+  CellActions& InSheet(Sheet* sheet) {
+    sheet_ = sheet;
+    return *this;
+  }
+  // The canvas a display call paints on (its font and colours are the
+  // handler's output too).
+  CellActions& Painting(Canvas* canvas) {
+    canvas_ = canvas;
+    return *this;
+  }
+
   // A throw-away cell of (category, label, index).
   static CellDescriptor CellOf(int category, int label, int index);
 
@@ -34,6 +47,9 @@ class CellActions {
   // (optional) is handed in the key field, as list cells take the value
   // to show.
   CellActionResult Show(CellDescriptor& cell, int value = kKeyNone) const;
+  // A popup menu item (its caption and flags) as offered for `owner`, the
+  // cell the menu opened on; `key` Enter runs the item's command.
+  CellActionResult ShowItem(CellDescriptor& item, const CellDescriptor& owner, int key = kKeyNone) const;
   // Action mode:
   CellActionResult Key(CellDescriptor& cell, int key) const;
   CellActionResult Commit(CellDescriptor& cell, const std::string& text) const;
@@ -54,6 +70,8 @@ class CellActions {
 
   LabelHandlerRef handler_;
   bool interactive_;
+  Sheet* sheet_ = nullptr;
+  Canvas* canvas_ = nullptr;
 };
 
 }  // namespace twk

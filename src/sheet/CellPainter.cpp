@@ -7,6 +7,7 @@
 
 #include "sheet/Canvas.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Sheet.h"
 
@@ -155,7 +156,7 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
                                         (printing ? cellstate::kPrinting : 0));
   std::string text;
   if (cell.Bound()) {
-    sheet.Handler()(ctx, kModeDisplay);
+    CellActions(sheet.Handler(), false).Call(ctx, kModeDisplay);
     text = ctx.outputText;
   } else {
     text = DisplayTextOf(cell);

@@ -20,6 +20,7 @@
 #include "data/RowOperation.h"
 #include "data/SheetCsv.h"
 #include "file/CloneOpen.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
@@ -91,46 +92,22 @@ struct Doc {
     sheet = BuildHeadlessSheet(key);
     return *sheet->sheet;
   }
-  // One action on the cell of `label` and record `index` of the open sheet,
-  // as the grid makes it.
-  void Act(int label, int index, CellAccessContext ctx) {
+  // The cell of `label` and record `index` of the open sheet.
+  CellDescriptor& Cell(int label, int index) {
     Sheet& s = *sheet->sheet;
     int col = 0, row = 0;
-    ASSERT_TRUE(s.FindSelectable(-1, label, index, col, row)) << LabelName(label) << " " << index;
-    ctx.cell = &s.CellAt(col, row);
-    ctx.ownerSheet = &s;
-    ctx.sender = &s;  // an interactive context
-    HandleLabel(frame.get(), ctx, kModeAction);
+    EXPECT_TRUE(s.FindSelectable(-1, label, index, col, row)) << LabelName(label) << " " << index;
+    return s.CellAt(col, row);
   }
-  void Type(int label, int index, const std::string& text) {
-    CellAccessContext ctx;
-    ctx.inputKind = kInputCommitted;
-    ctx.inputText = text;
-    Act(label, index, ctx);
-  }
+  // Actions on the open sheet as a person at the grid makes them.
+  CellActions Grid() { return CellActions({&HandleLabel, frame.get()}, true).InSheet(sheet->sheet.get()); }
+  void Type(int label, int index, const std::string& text) { Grid().Commit(Cell(label, index), text); }
+  void Key(int label, int index, int key) { Grid().Key(Cell(label, index), key); }
   // The popup selection window's choice of entry `value`.
-  void Choose(int label, int index, int value) {
-    CellDescriptor chosen;
-    chosen.category = CT_Null;
-    chosen.label = Flex0;
-    chosen.index = value;
-    CellAccessContext chosenCtx;
-    chosenCtx.cell = &chosen;
-    CellAccessContext ctx;
-    ctx.parent = &chosenCtx;
-    ctx.inputKind = kInputPopupEnter;
-    Act(label, index, ctx);
-  }
+  void Choose(int label, int index, int value) { Grid().Choose(Cell(label, index), value); }
   void RowCommand(int command, int index, int low = -1, int high = -1) {
     dialogs.answers = {MsgAnswer::Ok};  // overwrite, delete: yes
-    CellAccessContext ctx;
-    ctx.command = command;
-    if (low >= 0) {
-      ctx.selectionFlags = selection::kMultiActive;
-      ctx.rangeLow = low;
-      ctx.rangeHigh = high;
-    }
-    Act(CL_ChList_Comment, index, ctx);
+    Grid().Command(Cell(CL_ChList_Comment, index), command, low, high);
   }
   std::vector<std::string> TreeSheets() const { return TreeSheetKeys(frame->Current(), false); }
 
@@ -280,9 +257,7 @@ TEST(Undo, ANewChangeClearsTheRedoStepsAndNoOpsRecordNothing) {
   EXPECT_FALSE(d.frame->CanRedo());
   EXPECT_EQ(d.frame->UndoStepName(), "Channel name 24");
   // Keys that only move or open an editor are no steps.
-  CellAccessContext enter;
-  enter.key = kKeyEnter;
-  d.Act(CL_ChList_Comment, kCh16, enter);
+  d.Key(CL_ChList_Comment, kCh16, kKeyEnter);
   EXPECT_EQ(d.frame->UndoStepName(), "Channel name 24");
   EXPECT_FALSE(d.frame->Redo()) << "nothing to redo";
 }
@@ -364,14 +339,11 @@ TEST(Undo, ACloneReadIsOneStepAndTheNormalizingPassesAreNone) {
 TEST(Undo, TheEditMenuNamesTheSteps) {
   Doc d;
   d.Open("GI_Sheet_IntCh");
+  const CellActions menu({&HandleLabel, d.frame.get()}, true);
   auto caption = [&](int label) {
-    CellDescriptor cell;
-    cell.category = CT_Null;
-    cell.label = label;
-    CellAccessContext ctx;
-    ctx.cell = &cell;
-    HandleLabel(d.frame.get(), ctx, kModeDisplay);
-    return std::make_pair(ctx.outputText, cell.UserFlag(kMenuDisabled));
+    CellDescriptor cell = CellActions::CellOf(CT_Null, label, 0);
+    const std::string shown = menu.Show(cell).Output();
+    return std::make_pair(shown, cell.UserFlag(kMenuDisabled));
   };
   EXPECT_EQ(caption(CL_Menu_Edit_Undo), std::make_pair(std::string("&Undo"), true));
   EXPECT_EQ(caption(CL_Menu_Edit_Redo), std::make_pair(std::string("&Redo"), true));
@@ -383,13 +355,8 @@ TEST(Undo, TheEditMenuNamesTheSteps) {
   EXPECT_EQ(WithoutAccessKey(UndoCaption(false, "A&B")), "Undo A&B");
   EXPECT_EQ(UndoCaption(true, "A&B"), "&Redo A&&B");
   // Chosen from the menu (Enter on the item): the command runs.
-  CellDescriptor redo;
-  redo.category = CT_Null;
-  redo.label = CL_Menu_Edit_Redo;
-  CellAccessContext ctx;
-  ctx.cell = &redo;
-  ctx.key = kKeyEnter;
-  HandleLabel(d.frame.get(), ctx, kModeDisplay);
+  CellDescriptor redo = CellActions::CellOf(CT_Null, CL_Menu_Edit_Redo, 0);
+  menu.Show(redo, kKeyEnter);
   EXPECT_EQ(d.frame->UndoStepName(), "Channel name 20");
 }
 

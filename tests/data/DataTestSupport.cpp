@@ -37,7 +37,7 @@ DataEnv::Result ResultOf(const CellActionResult& a) { return {a.result, a.Output
 
 std::string DataEnv::Show(int category, int label, int index) {
   CellDescriptor d = CellActions::CellOf(category, label, index);
-  return CellActions({&HandleLabel, &hooks}, false).Show(d).Output();
+  return Displaying(hooks).Show(d).Output();
 }
 
 std::uint8_t DataEnv::Marks(int category, int label, int index) {

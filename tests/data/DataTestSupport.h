@@ -16,6 +16,7 @@
 #include "data/IndexedSelectionLists.h"
 #include "data/LabelHandler.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellIndex.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
@@ -85,6 +86,10 @@ class FakeHooks : public DocumentHooks {
 
 // The environment: shipped resources, the initial image as the current
 // document, the handler's hooks installed.
+// Display calls on the hooks' document, as a sheet paints its cells (not
+// interactive).
+inline CellActions Displaying(DocumentHooks& hooks) { return CellActions({&HandleLabel, &hooks}, false); }
+
 class DataEnv {
  public:
   DataEnv();

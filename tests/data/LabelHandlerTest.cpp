@@ -58,13 +58,8 @@ TEST_F(LabelHandlerTest, SlotNotInUseMasksDataCellsAndRefusesTyping) {
   EXPECT_NE(env.Show(CT_IntCh, CL_ChList_Atr, 0), "---");
   {
     RecordingCanvas canvas;
-    CellDescriptor d;
-    d.category = CT_IntCh;
-    d.label = CL_ChList_Tag;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    ctx.canvas = &canvas;
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    CellDescriptor d = CellActions::CellOf(CT_IntCh, CL_ChList_Tag, 0);
+    Displaying(env.hooks).Painting(&canvas).Show(d);
     EXPECT_EQ(canvas.GetFont().color, kReadOnlyTextColour);
   }
 
@@ -172,17 +167,12 @@ TEST_F(LabelHandlerTest, UserChannelFrequenciesAndShortName) {
   EXPECT_EQ(env.Show(CT_FreeCh, CL_Fch_FreqT, 2), "<-");
   {
     // "<-" is drawn left-aligned, a value right-aligned.
-    CellDescriptor d;
-    d.category = CT_FreeCh;
-    d.label = CL_Fch_FreqT;
-    d.index = 2;
+    CellDescriptor d = CellActions::CellOf(CT_FreeCh, CL_Fch_FreqT, 2);
     d.layoutFlags = kAlignRight;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    Displaying(env.hooks).Show(d);
     EXPECT_EQ(d.HAlignment(), kAlignLeft);
     d.label = CL_Fch_FreqR;
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    Displaying(env.hooks).Show(d);
     EXPECT_EQ(d.HAlignment(), kAlignRight);
   }
   // Equal frequencies: bit 1 of slot 236 in all three plans.
@@ -238,10 +228,7 @@ TEST_F(LabelHandlerTest, RecordSheetsNumberEveryRow) {
     sheet.Build();
     ASSERT_EQ(sheet.RowCount(), c.rows + 1) << c.key;
     for (int r = 1; r <= c.rows; ++r) {
-      CellAccessContext ctx;
-      ctx.cell = &sheet.CellAt(0, r);
-      HandleLabel(&env.hooks, ctx, kModeDisplay);
-      EXPECT_EQ(ctx.outputText, std::to_string(r)) << c.key << " row " << r;
+      EXPECT_EQ(Displaying(env.hooks).Show(sheet.CellAt(0, r)).Output(), std::to_string(r)) << c.key << " row " << r;
     }
   }
 }
@@ -301,14 +288,9 @@ TEST_F(LabelHandlerTest, WeatherAlertWritesTheWholeByte) {
 TEST_F(LabelHandlerTest, PlanSwitchPostsPlanChangeAndGreysDependentCells) {
   RecordingCanvas canvas;
   auto colourOf = [&](int label) {
-    CellDescriptor d;
-    d.category = CT_None;
-    d.label = label;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    ctx.canvas = &canvas;
+    CellDescriptor d = CellActions::CellOf(CT_None, label, 0);
     canvas.SetFontColor(clWindowText);
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    Displaying(env.hooks).Painting(&canvas).Show(d);
     return canvas.GetFont().color;
   };
   ASSERT_TRUE(env.Byte(mem::kPlanSwitches) & mem::kSwitchCanada);
@@ -405,13 +387,8 @@ TEST_F(LabelHandlerTest, CloneInfoModelOutsideTheModelList) {
   };
   for (const Case& c : cases) {
     hooks.reported = c.reported;
-    CellDescriptor d;
-    d.category = CT_Null;
-    d.label = CL_CloneInfo_Model;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    HandleLabel(&hooks, ctx, kModeDisplay);
-    EXPECT_EQ(ctx.outputText, c.expected) << c.reported;
+    CellDescriptor d = CellActions::CellOf(CT_Null, CL_CloneInfo_Model, 0);
+    EXPECT_EQ(Displaying(hooks).Show(d).Output(), c.expected) << c.reported;
   }
 }
 
@@ -437,34 +414,24 @@ TEST_F(LabelHandlerTest, CommandsRunOnEnterAndDoubleClick) {
   };
   for (const Case& c : cases) {
     env.hooks.commands.clear();
-    CellDescriptor d;
-    d.category = CT_Null;
-    d.label = c.label;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    ctx.key = c.key;
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    CellDescriptor d = CellActions::CellOf(CT_Null, c.label, c.index);
+    Displaying(env.hooks).Show(d, c.key);
     EXPECT_EQ(env.hooks.commands.size(), c.runs ? 1u : 0u) << LabelName(c.label);
   }
   // Recent file items: caption, disabled and hidden when empty.
   env.hooks.recent0 = "/boats/a.cln";
-  CellDescriptor d;
-  d.category = CT_Null;
-  d.label = CL_Menu_File_Recent;
-  CellAccessContext ctx;
-  ctx.cell = &d;
-  HandleLabel(&env.hooks, ctx, kModeDisplay);
-  EXPECT_EQ(ctx.outputText, "&1 /boats/a.cln");
+  CellDescriptor d = CellActions::CellOf(CT_Null, CL_Menu_File_Recent, 0);
+  EXPECT_EQ(Displaying(env.hooks).Show(d).Output(), "&1 /boats/a.cln");
   EXPECT_TRUE(d.UserFlag(kMenuCaption));
   EXPECT_FALSE(d.UserFlag(kMenuDisabled));
   d.index = 3;
-  HandleLabel(&env.hooks, ctx, kModeDisplay);
+  Displaying(env.hooks).Show(d);
   EXPECT_TRUE(d.UserFlag(kMenuDisabled));
   EXPECT_TRUE(d.UserFlag(kMenuHidden));
   // An empty list: the first item keeps its own caption, disabled.
   env.hooks.recent0.clear();
   d.index = 0;
-  HandleLabel(&env.hooks, ctx, kModeDisplay);
+  Displaying(env.hooks).Show(d);
   EXPECT_FALSE(d.UserFlag(kMenuCaption));
   EXPECT_TRUE(d.UserFlag(kMenuDisabled));
   EXPECT_FALSE(d.UserFlag(kMenuHidden));
@@ -480,13 +447,8 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
   hooks.image.Assign(env.hooks.image);
   auto flags = [&](int category, int label, int index, int editItems) {
     hooks.editItems = editItems;
-    CellDescriptor d;
-    d.category = category;
-    d.label = label;
-    d.index = index;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    HandleLabel(&hooks, ctx, kModeDisplay);
+    CellDescriptor d = CellActions::CellOf(category, label, index);
+    Displaying(hooks).Show(d);
     return std::make_tuple(d.UserFlag(kMenuChecked), d.UserFlag(kMenuHidden), d.UserFlag(kMenuDisabled));
   };
   struct Case { int category, label, index, editItems; bool checked, hidden, disabled; } cases[] = {
@@ -513,13 +475,8 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
   pathHooks.image.Assign(env.hooks.image);
   for (const auto& [label, index, checked] :
        {std::tuple{CL_Menu_Port_Com, 1, false}, std::tuple{CL_Menu_Port_Usb, 0, true}}) {
-    CellDescriptor d;
-    d.category = CT_Null;
-    d.label = label;
-    d.index = index;
-    CellAccessContext ctx;
-    ctx.cell = &d;
-    HandleLabel(&pathHooks, ctx, kModeDisplay);
+    CellDescriptor d = CellActions::CellOf(CT_Null, label, index);
+    Displaying(pathHooks).Show(d);
     EXPECT_EQ(d.UserFlag(kMenuChecked), checked) << LabelName(label);
   }
   // The Edit menu item asks to be filled when it has no sub items.

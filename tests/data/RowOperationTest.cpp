@@ -97,19 +97,8 @@ TEST_F(RowOperationTest, PasteOfAnotherKindDoesNothing) {
   EXPECT_TRUE(env.hooks.image.Equals(before));
   // The Paste item shows disabled for the USA rows and enabled for INT rows.
   auto pasteDisabled = [&](int category) {
-    CellDescriptor parentCell;
-    parentCell.category = category;
-    parentCell.label = CL_ChList_Comment;
-    parentCell.index = 40;
-    CellAccessContext parent;
-    parent.cell = &parentCell;
-    CellDescriptor item;
-    item.category = CT_PopupMenu;
-    item.label = CL_PMenu_Paste;
-    CellAccessContext ctx;
-    ctx.cell = &item;
-    ctx.parent = &parent;
-    HandleLabel(&env.hooks, ctx, kModeDisplay);
+    CellDescriptor item = CellActions::CellOf(CT_PopupMenu, CL_PMenu_Paste, 0);
+    Displaying(env.hooks).ShowItem(item, CellActions::CellOf(category, CL_ChList_Comment, 40));
     return item.UserFlag(kMenuDisabled);
   };
   EXPECT_TRUE(pasteDisabled(CT_UsaCh));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/Labels.h"
+#include "sheet/RecordingCanvas.h"
 
 namespace twk {
 namespace {
@@ -73,6 +74,29 @@ TEST(CellActions, EachActionFillsTheContextAsTheGridDoes) {
   EXPECT_EQ(seen.ctx.key, 5);  // list cells take the value to show here
   EXPECT_EQ(r.result, 7);
   EXPECT_EQ(seen.calls, 6);
+}
+
+TEST(CellActions, TheSheetTheCanvasAndAMenusOwnerCellReachTheHandler) {
+  Seen seen;
+  RecordingCanvas canvas;
+  Sheet* sheet = reinterpret_cast<Sheet*>(&seen);  // only compared, never used
+  CellActions actions({&Seen::Run, &seen}, true);
+  actions.InSheet(sheet).Painting(&canvas);
+  CellDescriptor cell = CellActions::CellOf(CT_IntCh, CL_ChList_Comment, 40);
+  actions.Show(cell);
+  EXPECT_EQ(seen.ctx.ownerSheet, sheet);
+  EXPECT_EQ(seen.ctx.canvas, &canvas);
+  const CellActionResult r = actions.Key(cell, 'A');
+  EXPECT_EQ(seen.ctx.canvas, nullptr) << "a canvas only while painting";
+  EXPECT_EQ(r.ctx.canvas, nullptr);
+  CellDescriptor item = CellActions::CellOf(CT_PopupMenu, CL_PMenu_Paste, 0);
+  actions.ShowItem(item, cell, kKeyEnter);
+  EXPECT_EQ(seen.mode, kModeDisplay);
+  EXPECT_EQ(seen.ctx.cell, &item);
+  EXPECT_EQ(seen.ctx.key, kKeyEnter);
+  ASSERT_TRUE(seen.hadParent);
+  EXPECT_EQ(seen.parentCell.category, CT_IntCh);
+  EXPECT_EQ(seen.parentCell.index, 40);
 }
 
 TEST(CellActions, TheInteractiveFlagIsTheCallersNeverInferred) {

@@ -19,6 +19,7 @@
 #include "common/TestSupport.h"
 #include "data/EepromImage.h"
 #include "data/LabelHandler.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
@@ -130,14 +131,8 @@ struct Program {
   // A maker menu item as the main menu runs it: display mode for its state,
   // then the Enter key of a click. Returns whether it is shown.
   bool MenuItem(int label, int index = 0, bool click = false) {
-    CellDescriptor cell;
-    cell.category = CT_None;
-    cell.label = label;
-    cell.index = index;
-    CellAccessContext ctx;
-    ctx.cell = &cell;
-    if (click) ctx.key = kKeyEnter;
-    HandleLabel(frame.get(), ctx, kModeDisplay);
+    CellDescriptor cell = CellActions::CellOf(CT_None, label, index);
+    CellActions({&HandleLabel, frame.get()}, true).Show(cell, click ? kKeyEnter : kKeyNone);
     return !cell.UserFlag(kMenuHidden);
   }
 
@@ -362,12 +357,10 @@ TEST(BitField, TheSheetShowsAndTogglesTheBits) {
   sheet.SetScreenCanvas(&canvas);
   const std::string stop = test::FatalTextOf([&] { sheet.Build(); });
   ASSERT_EQ(stop, "");
+  const CellActions actions(sheet.Handler(), true);
   auto shown = [&](int col, int row) {
-    CellAccessContext ctx;
-    ctx.cell = &sheet.CellAt(col, row);
-    if (ctx.cell->Bound()) sheet.Handler()(ctx, kModeDisplay);
-    else ctx.outputText = DisplayTextOf(*ctx.cell);
-    return ctx.outputText;
+    CellDescriptor& cell = sheet.CellAt(col, row);
+    return cell.Bound() ? actions.Show(cell).Output() : DisplayTextOf(cell);
   };
   std::string header, bits;
   for (int m = 1; m <= 8; ++m) {
@@ -382,10 +375,7 @@ TEST(BitField, TheSheetShowsAndTogglesTheBits) {
   EXPECT_EQ(bits, "o......o");
   int col = 0, row = 0;
   ASSERT_TRUE(sheet.FindSelectable(-1, CL_FBits, 8, col, row));
-  CellAccessContext space;
-  space.cell = &sheet.CellAt(col, row);
-  space.key = ' ';
-  sheet.Handler()(space, kModeAction);
+  actions.Key(sheet.CellAt(col, row), ' ');
   EXPECT_EQ(ByteOfBitFieldValue(edit.Value()), 0x80);
   EXPECT_EQ(shown(col, row), "");
   SetTextStores(nullptr, nullptr);

@@ -33,6 +33,7 @@
 #include "common/qt/EditorFixture.h"
 #include "data/ChannelSheet.h"
 #include "data/ItemRecord.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/RowOperation.h"
@@ -69,19 +70,6 @@ enum class Route {
   EditMenuByMouse,  // a click on "Edit" in the menu bar, then on the item
 };
 
-// A value typed into a cell and committed, as the grid hands it over (for
-// setting up a sheet; the tests drive the sheet through real events).
-void Commit(int category, int label, int index, const std::string& text) {
-  CellDescriptor cell;
-  cell.category = category;
-  cell.label = label;
-  cell.index = index;
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  ctx.inputKind = kInputCommitted;
-  ctx.inputText = text;
-  StandardLabelHandler()(ctx, kModeAction);
-}
 
 // A record's contents as one comparable string.
 std::string RecordText(EepromImage& image, RecordKind kind, int index) {
@@ -226,7 +214,7 @@ class EditorUseTest : public QObject {
     // Stored as the whole text committed at once is (names keep only the
     // radio's characters).
     const int other = UsedRows(e, 2).at(1);
-    Commit(CT_IntCh, CL_ChList_Comment, e.CurrentSheet()->CellAt(kColName, other).index, typed.toStdString());
+    EditorFixture::Commit(CT_IntCh, CL_ChList_Comment, e.CurrentSheet()->CellAt(kColName, other).index, typed.toStdString());
     QCOMPARE(e.Shown(kColName, row), e.Shown(kColName, other));
     QVERIFY(!e.Shown(kColName, row).empty());
   }
@@ -276,7 +264,7 @@ class EditorUseTest : public QObject {
     const int slotTo = e.CurrentSheet()->CellAt(kColName, to).index;
     // Names that tell the rows apart.
     for (int i = 0; i < 3; ++i)
-      Commit(CT_IntCh, CL_ChList_Comment, slotFrom + i, "ROW" + std::to_string(i));
+      EditorFixture::Commit(CT_IntCh, CL_ChList_Comment, slotFrom + i, "ROW" + std::to_string(i));
     std::vector<std::string> source;
     for (int i = 0; i < 3; ++i) source.push_back(RecordText(image, RecordKind::IntChannel, slotFrom + i));
     const std::string after = RecordText(image, RecordKind::IntChannel, slotTo + 3);
@@ -345,8 +333,8 @@ class EditorUseTest : public QObject {
     QFETCH(QStringList, ids);
     SetRowEditingPermitted(true);
     EditorFixture e;
-    for (int i = 0; i < 4; ++i) Commit(CT_DscIndId, CL_DscIndId_Id, i, "21100000" + std::to_string(i + 1));
-    for (int i = 0; i < 4; ++i) Commit(CT_DscIndId, CL_DscIndId_Comment, i, "N" + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, i, "21100000" + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, i, "N" + std::to_string(i + 1));
     QVERIFY(e.OpenSheet("DSC directory", kDscSheet));
     QVERIFY(e.ClickCell(kColId, row));
     for (int i = 1; i < count; ++i) UserInput::Press(Qt::Key_Down, Qt::ShiftModifier);
@@ -786,19 +774,17 @@ class EditorUseTest : public QObject {
     QFETCH(QString, value);
     EditorFixture e;
     // The flagged value: the same MMSI twice; every weather channel off.
-    for (int i = 0; i < 2; ++i) Commit(CT_DscIndId, CL_DscIndId_Id, i, "211234567");
-    for (int i = 0; i < 2; ++i) Commit(CT_DscIndId, CL_DscIndId_Comment, i, "TUG");
+    for (int i = 0; i < 2; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, i, "211234567");
+    for (int i = 0; i < 2; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, i, "TUG");
     e.frame->Current().SetWord(mem::kWeatherFlags, 0x3FF);
     e.frame->Current().SetByte(0x418, 7);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QVERIFY(e.OpenSheet(node, sheet.toStdString()));
     const int row = 2;
     QCOMPARE(QString::fromStdString(e.Shown(col, row)), value);
-    CellAccessContext ctx;
     CellDescriptor cell = e.CurrentSheet()->CellAt(col, row);
-    ctx.cell = &cell;
-    StandardLabelHandler()(ctx, kModeDisplay);
-    QVERIFY(ctx.state & (cellstate::kWarning | cellstate::kError));
+    const CellActionResult shown = CellActions(StandardLabelHandler(), false).Show(cell);
+    QVERIFY(shown.ctx.state & (cellstate::kWarning | cellstate::kError));
     // The painter puts the mark after the text, or at the right edge when
     // the text reaches it: the text's end plus the mark fits the cell.
     auto fits = [&] {

@@ -49,19 +49,6 @@ QStringList NodeTexts(const EditorFixture& e) {
 
 }  // namespace
 
-// A value typed into a cell and committed, as the grid hands it over.
-void Commit(int category, int label, int index, const std::string& text) {
-  CellDescriptor cell;
-  cell.category = category;
-  cell.label = label;
-  cell.index = index;
-  CellAccessContext ctx;
-  ctx.cell = &cell;
-  ctx.inputKind = kInputCommitted;
-  ctx.inputText = text;
-  StandardLabelHandler()(ctx, kModeAction);
-}
-
 class EditorWindowTest : public QObject {
   Q_OBJECT
  private slots:
@@ -338,10 +325,10 @@ class EditorWindowTest : public QObject {
     // The same ID twice (a warning) and an ID without a name (an error) on
     // the DSC directory, as typed into its cells.
     for (int row : {2, 5}) {
-      Commit(CT_DscIndId, CL_DscIndId_Id, row, "316000001");
-      Commit(CT_DscIndId, CL_DscIndId_Comment, row, "TUG");
+      EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, row, "316000001");
+      EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, row, "TUG");
     }
-    Commit(CT_DscIndId, CL_DscIndId_Id, 1, "316000002");
+    EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, 1, "316000002");
     e.frame->RefreshWarnings(&errors, &warnings);
     QTreeWidgetItem* directory = e.Node("DSC directory");
     QTreeWidgetItem* folder = e.Node("DSC");

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "app/qt/QtDialogs.h"
+#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/Sheet.h"
@@ -181,6 +182,11 @@ int EditorFixture::RowOfSlot(int slot) const {
     for (int c = 0; c < s->ColCount(); ++c)
       if (s->CellAt(c, r).label == CL_ChList_No && s->CellAt(c, r).index == slot) return r;
   return -1;
+}
+
+void EditorFixture::Commit(int category, int label, int index, const std::string& text) {
+  CellDescriptor cell = CellActions::CellOf(category, label, index);
+  CellActions(StandardLabelHandler(), false).Commit(cell, text);
 }
 
 int RunQtTest(QObject& test, int argc, char** argv) {

@@ -106,6 +106,9 @@ class EditorFixture {
   QPoint CellCentre(int col, int row) const;
   // The row of the channel sheet that shows `slot` (-1 when none does).
   int RowOfSlot(int slot) const;
+  // A value committed to a cell of the document as the grid hands it over,
+  // for setting up a sheet (tests drive the open sheet through real events).
+  static void Commit(int category, int label, int index, const std::string& text);
 
   QtTimerService timers;
   RecordedBoxes dialogs;
