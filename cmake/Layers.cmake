@@ -17,7 +17,7 @@ set(TWK208_text_SOURCES
   TextStore.cpp)
 set(TWK208_sheet_SOURCES
   Canvas.cpp CellAccess.cpp CellActions.cpp CellIndex.cpp CellMarkup.cpp CellPainter.cpp
-  ColumnWidths.cpp Fonts.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp
+  ColumnWidths.cpp Fonts.cpp GridController.cpp GridModel.cpp Labels.cpp MenuBuilder.cpp MessageBus.cpp
   PopupPlacement.cpp RecordingCanvas.cpp Sheet.cpp)
 set(TWK208_data_SOURCES
   ChangeHistory.cpp ChangeSteps.cpp ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp

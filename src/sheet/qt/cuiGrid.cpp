@@ -13,7 +13,7 @@
 #include <QToolTip>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 #include "app/qt/TForm1.h"
 #include "sheet/CellActions.h"
@@ -27,23 +27,19 @@ namespace twk {
 
 namespace {
 
-constexpr int kPageRows = 10;
 constexpr int kBorderSlop = 4;
 constexpr int kEditorMaxLength = 1024;
 constexpr int kPopupMirrorLabel = 33;  // the menu item that mirrors the cell's popup items
 constexpr int kDragScrollMs = 60;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 }  // namespace
 
 cuiGrid::cuiGrid(Sheet& sheet, QtCanvas& canvas, QWidget* parent)
-    : QAbstractScrollArea(parent), sheet_(sheet), canvas_(canvas), alive_(std::make_shared<bool>(true)) {
+    : QAbstractScrollArea(parent), sheet_(sheet), canvas_(canvas), controller_(sheet, *this) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
-  sheet_.Grid().SetView(this);
   if (MessageBus* bus = BusOrNull()) {
     bus->Subscribe(&cuiGrid::OnBus, this);
     subscribed_ = true;
@@ -65,7 +61,7 @@ void cuiGrid::OnBus(void* self, const Message& m) {
     if (g->builder_ && reinterpret_cast<MenuItem*>(m.value1) == &g->popupRoot_ &&
         g->sheet_.HasSlots()) {
       // A menu that mirrors this grid's items is being offered for this cell.
-      g->mirroredOffer_ = g->CurrentOffer();
+      g->mirroredOffer_ = g->controller_.CurrentOffer();
       if (MessageBus* bus = BusOrNull())
         bus->ReplyObject(g->sheet_.CellAt(g->Model().Col(), g->Model().Row()));
     }
@@ -75,7 +71,7 @@ void cuiGrid::OnBus(void* self, const Message& m) {
 // ---- painting and geometry -------------------------------------------------------
 
 void cuiGrid::paintEvent(QPaintEvent* e) {
-  if (!*alive_) return;
+  if (!Attached()) return;
   QPainter p(viewport());
   const GridModel& m = Model();
   p.fillRect(e->rect(), ToQColor(sheet_.BaseCell().color));
@@ -123,18 +119,12 @@ void cuiGrid::LayoutChanged() {
   viewport()->update();
 }
 
-void cuiGrid::UpdateRow(int row) {
-  const GridModel& m = Model();
-  if (row < 0 || row >= m.RowCount()) return;
-  for (int c = 0; c < m.ColCount(); ++c) InvalidateCell(c, row);
-}
-
 void cuiGrid::CurrentChanged(int oldCol, int oldRow) {
   InvalidateCell(oldCol, oldRow);
   InvalidateCell(Model().Col(), Model().Row());
   if (oldRow != Model().Row() && (sheet_.Flags() & sheetflag::kColorSelectLine)) {
-    UpdateRow(oldRow);
-    UpdateRow(Model().Row());
+    controller_.InvalidateRow(oldRow);
+    controller_.InvalidateRow(Model().Row());
   }
 }
 
@@ -211,366 +201,17 @@ QRect cuiGrid::GlobalCellRect(int col, int row) const {
   return QRect(tl, QSize(r.Width(), r.Height()));
 }
 
-// ---- the action protocol -------------------------------------------------------------
-
-void cuiGrid::FillContext(CellAccessContext& ctx, int col, int row) {
-  GridModel& m = Model();
-  ctx.sender = this;
-  ctx.grid = this;
-  ctx.interactive = true;
-  ctx.cell = &sheet_.CellAt(col, row);
-  ctx.cellRect = m.CellRect(col, row);
-  ctx.images = sheet_.Images();
-  ctx.parent = const_cast<CellAccessContext*>(sheet_.ParentContext());
-  ctx.repaint = &cuiGrid::RepaintCallback;
-  ctx.repaintObject = this;
-  ctx.reopenEditor = &cuiGrid::ReopenCallback;
-  ctx.reopenEditorObject = &ctx;
-  ctx.state = (col == m.Col() && row == m.Row()) ? cellstate::kCurrent : 0;
-  if (sheet_.Printing()) ctx.state |= cellstate::kPrinting;
-  ctx.ownerSheet = &sheet_;
-  if (multiActive_) {
-    ctx.selectionFlags |= selection::kMultiActive;
-    const int fc = std::min(m.FixedCols(), m.ColCount() - 1);
-    const int a = sheet_.CellAt(fc, std::max(anchorRow_, 0)).index;
-    const int b = sheet_.CellAt(fc, m.Row()).index;
-    ctx.rangeLow = std::min(a, b);
-    ctx.rangeHigh = std::max(a, b);
-  }
-}
-
-void cuiGrid::Act(int col, int row, int key, int command, const std::string* text) {
-  if (!sheet_.HasSlots()) return;
-  const std::shared_ptr<bool> alive = alive_;
-  struct Depth {
-    int& d;
-    std::shared_ptr<bool> alive;
-    explicit Depth(int& x, std::shared_ptr<bool> a) : d(x), alive(std::move(a)) { ++d; }
-    ~Depth() { if (*alive) --d; }
-  } depth(actDepth_, alive);
-  int pause = 30;
-  std::string input = text ? *text : std::string();
-  bool haveText = text != nullptr;
-  for (;;) {
-    CellAccessContext ctx;
-    FillContext(ctx, col, row);
-    ctx.key = key;
-    ctx.command = command;
-    if (haveText) {
-      ctx.inputKind = kInputCommitted;
-      ctx.key = 0;
-      ctx.inputText = input;
-    }
-    if (sheet_.PopupMode()) {
-      // The choice goes to the cell that opened the popup window.
-      if ((key == kKeyEnter || key == kKeyDoubleClick) && sheet_.ParentContext() != nullptr) {
-        CellAccessContext owner = *sheet_.ParentContext();
-        // The owner's grid counts as busy while its cell takes the choice
-        // (a choice that rebuilds the sheets must not free that cell).
-        cuiGrid* ownerGrid = dynamic_cast<cuiGrid*>(owner.grid);
-        if (ownerGrid != nullptr && !ownerGrid->Attached()) break;  // its sheet is gone
-        std::unique_ptr<Depth> ownerDepth;
-        if (ownerGrid != nullptr) ownerDepth = std::make_unique<Depth>(ownerGrid->actDepth_, ownerGrid->alive_);
-        owner.parent = &ctx;
-        owner.inputKind = kInputPopupEnter;
-        owner.key = 0;
-        // The copy is the context of this call (the owner's own is gone).
-        if (owner.reopenEditor != nullptr) owner.reopenEditorObject = &owner;
-        CellActions(sheet_.Handler(), true).Call(owner, kModeAction);
-        if (!*alive) return;
-        if (popupDone_) {
-          auto done = popupDone_;
-          done();
-          if (!*alive) return;
-        }
-      }
-      break;
-    }
-    const int result = CellActions(sheet_.Handler(), true).Call(ctx, kModeAction);
-    if (!*alive) return;
-    if (ctx.jumpRequest) {
-      int c = 0, r = 0;
-      if (sheet_.FindSelectable(ctx.jumpCategory, ctx.jumpLabel, ctx.jumpIndex, c, r)) {
-        FocusTo(c, r, false);
-        col = c;
-        row = r;
-      }
-    }
-    if (result == kActionEndMultiSelection) EndMultiSelection();
-    if (result == kActionOpenEditor) OpenEditor(col, row, ctx.outputText, ctx.selStart, ctx.selLength);
-    if (ctx.repeatKey != 0) {
-      viewport()->repaint();
-      if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));
-      pause = std::max(pause - 6, 0);
-      key = ctx.repeatKey;
-      command = 0;
-      haveText = false;
-      continue;
-    }
-    if (sheet_.MultiSelect() != MultiSelectMode::None &&
-        (ctx.selectionFlags & selection::kApplyRange) != 0) {
-      // The selection is rebuilt over the range the handler worked on.
-      const int low = ctx.rangeLow, high = ctx.rangeHigh;
-      const int label = sheet_.CellAt(col, row).label;
-      const int acted = sheet_.CellAt(col, row).index;
-      EndMultiSelection();
-      const int other = acted == low ? high : low;
-      for (int r = 0; r < sheet_.RowCount(); ++r) {
-        for (int c = 0; c < sheet_.ColCount(); ++c) {
-          GridSlot& s = sheet_.SlotAt(c, r);
-          if (s.cell.Selectable() && s.cell.label == label && s.cell.index >= low &&
-              s.cell.index <= high) {
-            s.state |= slotstate::kSelected;
-            InvalidateCell(c, r);
-            if (s.cell.index == other) anchorRow_ = r, anchorCol_ = c;
-          }
-        }
-      }
-      multiActive_ = true;
-      UpdateRowMarks();
-    } else {
-      EndMultiSelection();
-      if (Model().Col() < sheet_.ColCount() && Model().Row() < sheet_.RowCount()) {
-        GridSlot& s = sheet_.SlotAt(Model().Col(), Model().Row());
-        if (s.cell.Selectable()) s.state |= slotstate::kSelected;
-      }
-    }
-    break;
-  }
-  if (MessageBus* bus = BusOrNull()) bus->Send(msg::kRefreshMenuStates, 0, 0);
-}
-
-void cuiGrid::RepaintCallback(void* self, const CellAccessContext& ctx, std::uint8_t criteria) {
-  auto* g = static_cast<cuiGrid*>(self);
-  if (ctx.cell != nullptr) g->sheet_.RepaintMatching(*ctx.cell, criteria);
-}
-
-// The callback's object is the action's context itself (a handler never
-// keeps the context beyond its call).
-void cuiGrid::ReopenCallback(void* self) {
-  auto* ctx = static_cast<CellAccessContext*>(self);
-  auto* g = dynamic_cast<cuiGrid*>(ctx->grid);
-  if (g == nullptr || !*g->alive_ || !g->sheet_.HasSlots()) return;
-  const int col = g->Model().Col(), row = g->Model().Row();
-  if (ctx->cell == &g->sheet_.CellAt(col, row))
-    g->OpenEditor(col, row, ctx->outputText, ctx->selStart, ctx->selLength);
-}
-
-std::string cuiGrid::DisplayTextOf(CellDescriptor& cell, int value) {
-  if (!cell.Bound()) return twk::DisplayTextOf(cell);
-  return CellActions(sheet_.Handler(), false).Show(cell, value).Output();
-}
-
-int cuiGrid::DisplayValueOf(CellDescriptor& cell, int value) {
-  return CellActions(sheet_.Handler(), false).Show(cell, value).result;
-}
-
-// ---- focus and selection ---------------------------------------------------------------
-
-bool cuiGrid::RowMultiSelectable(int row) const {
-  if (!sheet_.HasSlots() || row < 0 || row >= sheet_.RowCount()) return false;
-  return (sheet_.SlotAt(0, row).state & slotstate::kMultiSelectable) != 0;
-}
-
-void cuiGrid::EndMultiSelection() {
-  if (!sheet_.HasSlots()) return;
-  bool any = false;
-  for (int r = 0; r < sheet_.RowCount(); ++r) {
-    for (int c = 0; c < sheet_.ColCount(); ++c) {
-      GridSlot& s = sheet_.SlotAt(c, r);
-      if (s.state & (slotstate::kSelected | slotstate::kRowMarked)) {
-        s.state &= static_cast<std::uint8_t>(~(slotstate::kSelected | slotstate::kRowMarked));
-        InvalidateCell(c, r);
-        any = true;
-      }
-    }
-  }
-  (void)any;
-  multiActive_ = false;
-}
-
-void cuiGrid::UpdateRowMarks() {
-  const bool line = sheet_.MultiSelect() == MultiSelectMode::Line && multiActive_;
-  const int fc = Model().FixedCols();
-  for (int r = 0; r < sheet_.RowCount(); ++r) {
-    bool holds = false;
-    if (line) {
-      for (int c = 0; c < sheet_.ColCount() && !holds; ++c)
-        holds = (sheet_.SlotAt(c, r).state & slotstate::kSelected) != 0;
-    }
-    for (int c = 0; c < sheet_.ColCount(); ++c) {
-      GridSlot& s = sheet_.SlotAt(c, r);
-      const bool mark = holds && c >= fc;
-      const bool had = (s.state & slotstate::kRowMarked) != 0;
-      if (mark != had) {
-        s.state = mark ? static_cast<std::uint8_t>(s.state | slotstate::kRowMarked)
-                       : static_cast<std::uint8_t>(s.state & ~slotstate::kRowMarked);
-        InvalidateCell(c, r);
-      }
-    }
-  }
-}
-
-void cuiGrid::UpdateSelection(int col, int row) {
-  if (!sheet_.HasSlots()) return;
-  const int cc = Model().Col(), cr = Model().Row();
-  const bool extend = (Modifiers() & Qt::ShiftModifier) || buttonHeld_;
-  const bool differs = col != cc || row != cr;
-  const bool eligible = ((sheet_.MultiSelect() != MultiSelectMode::None && differs) || multiActive_) &&
-                        RowMultiSelectable(cr) && RowMultiSelectable(row);
-  const bool hadAnchor = anchorCol_ >= 0 && anchorRow_ >= 0;
-  if (!eligible || !extend || !hadAnchor) {
-    anchorCol_ = col;
-    anchorRow_ = row;
-  }
-  auto setSel = [this](int c, int r, bool on) {
-    GridSlot& s = sheet_.SlotAt(c, r);
-    if (!s.cell.Selectable()) return;
-    const bool was = (s.state & slotstate::kSelected) != 0;
-    if (was == on) return;
-    s.state = on ? static_cast<std::uint8_t>(s.state | slotstate::kSelected)
-                 : static_cast<std::uint8_t>(s.state & ~slotstate::kSelected);
-    InvalidateCell(c, r);
-  };
-  if (extend && eligible && hadAnchor) {
-    const int l = std::min({anchorCol_, cc, col}), rr = std::max({anchorCol_, cc, col});
-    const int t = std::min({anchorRow_, cr, row}), b = std::max({anchorRow_, cr, row});
-    for (int r = t; r <= b; ++r) {
-      for (int c = l; c <= rr; ++c) {
-        const bool inside = c >= std::min(anchorCol_, col) && c <= std::max(anchorCol_, col) &&
-                            r >= std::min(anchorRow_, row) && r <= std::max(anchorRow_, row);
-        setSel(c, r, inside);
-      }
-    }
-    multiActive_ = true;
-  } else if (multiActive_) {
-    EndMultiSelection();
-  } else {
-    setSel(cc, cr, false);
-    GridSlot& s = sheet_.SlotAt(cc, cr);
-    if (s.state & slotstate::kRowMarked) {
-      s.state &= static_cast<std::uint8_t>(~slotstate::kRowMarked);
-      InvalidateCell(cc, cr);
-    }
-  }
-  setSel(col, row, true);
-  UpdateRowMarks();
-}
+// ---- the controller's needs ----------------------------------------------------------
 
 Qt::KeyboardModifiers cuiGrid::Modifiers() const {
   return haveEventMods_ ? eventMods_ : QApplication::keyboardModifiers();
 }
 
-void cuiGrid::FocusTo(int col, int row, bool scroll) {
-  GridModel& m = Model();
-  if (col == m.Col() && row == m.Row()) return;
-  UpdateSelection(col, row);
-  if (scroll) {
-    moving_ = true;
-    m.FocusCell(col, row);
-    moving_ = false;
-  } else {
-    m.SetCurrent(col, row);
-  }
-  navCol_ = m.Col();
-  navRow_ = m.Row();
-  RefreshPopupMenu(false);
-}
+bool cuiGrid::SelectionExtending() const { return (Modifiers() & Qt::ShiftModifier) || buttonHeld_; }
 
-bool cuiGrid::FocusCell(int category, int label, std::int32_t index) {
-  int c = 0, r = 0;
-  if (!sheet_.FindSelectable(category, label, index, c, r)) return false;
-  FocusTo(c, r, false);
-  return true;
-}
-
-bool cuiGrid::SelectCell(int col, int row) {
-  if (moving_) return false;
-  if (!sheet_.IsSelectable(col, row)) return false;
-  if (multiActive_ && !RowMultiSelectable(row)) return false;
-  GridModel& m = Model();
-  const int oldRow = m.Row();
-  UpdateSelection(col, row);
-  m.FocusCell(col, row);
-  navCol_ = col;
-  navRow_ = row;
-  if (oldRow != row && !sheet_.PopupMode()) {
-    UpdateRow(oldRow);
-    UpdateRow(row);
-  }
-  RefreshPopupMenu(false);
-  CloseEditor(true);
-  return true;
-}
-
-bool cuiGrid::StepFrom(int& col, int& row, int dx, int dy) {
-  const int cols = sheet_.ColCount(), rows = sheet_.RowCount();
-  const bool wrap = std::abs(dx) <= 1 && std::abs(dy) <= 1 && sheet_.PopupMode() &&
-                    !Model().HasScrollBars();
-  int c = col, r = row;
-  const int sx = Sign(dx), sy = Sign(dy);
-  for (int steps = 0; steps < cols * rows; ++steps) {
-    c += sx;
-    r += sy;
-    if (wrap) {
-      if (c < 0) c = cols - 1;
-      if (c >= cols) c = 0;
-      if (r < 0) r = rows - 1;
-      if (r >= rows) r = 0;
-      if (c == col && r == row) break;
-    } else if (c < 0 || c >= cols || r < 0 || r >= rows) {
-      break;
-    }
-    if (sheet_.IsSelectable(c, r)) {
-      col = c;
-      row = r;
-      return true;
-    }
-  }
-  if (sheet_.PopupMode()) return false;
-  // Nothing on the straight line: the nearest selectable cell in the
-  // following columns (rows), measured from the remembered position.
-  if (sx != 0) {
-    for (int x = col + sx; x >= 0 && x < cols; x += sx) {
-      int best = -1;
-      for (int y = 0; y < rows; ++y) {
-        if (sheet_.IsSelectable(x, y) && (best < 0 || std::abs(y - navRow_) < std::abs(best - navRow_)))
-          best = y;
-      }
-      if (best >= 0) {
-        col = x;
-        row = best;
-        return true;
-      }
-    }
-  } else if (sy != 0) {
-    for (int y = row + sy; y >= 0 && y < rows; y += sy) {
-      int best = -1;
-      for (int x = 0; x < cols; ++x) {
-        if (sheet_.IsSelectable(x, y) && (best < 0 || std::abs(x - navCol_) < std::abs(best - navCol_)))
-          best = x;
-      }
-      if (best >= 0) {
-        col = best;
-        row = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void cuiGrid::MoveBy(int dx, int dy) {
-  if (!sheet_.HasSlots()) return;
-  if (dx != 0) dy = 0;
-  int col = Model().Col(), row = Model().Row();
-  const int units = std::max(std::abs(dx), std::abs(dy));
-  for (int i = 0; i < units; ++i) {
-    if (!StepFrom(col, row, Sign(dx), Sign(dy))) break;
-    navCol_ = col;
-    navRow_ = row;
-  }
-  FocusTo(col, row, true);
+void cuiGrid::ShowRepeatStep(int pauseMs) {
+  viewport()->repaint();
+  if (pauseMs > 0) QThread::msleep(static_cast<unsigned long>(pauseMs));
 }
 
 void cuiGrid::ScrollHome() {
@@ -580,17 +221,11 @@ void cuiGrid::ScrollHome() {
   SyncScrollBars();
 }
 
-int cuiGrid::ResolveOwner(int col, int row) const {
-  while (col > 0 && sheet_.CellAt(col, row).BelongsLeft() && !sheet_.IsSelectable(col, row)) --col;
-  return col;
-}
-
 // ---- keys ----------------------------------------------------------------------------
 
 void cuiGrid::Detach() {
-  if (!*alive_) return;
-  *alive_ = false;
-  if (sheet_.Grid().View() == this) sheet_.Grid().SetView(nullptr);
+  if (!Attached()) return;
+  controller_.Detach();
   builder_.reset();
   if (subscribed_) {
     if (MessageBus* bus = BusOrNull()) bus->Unsubscribe(&cuiGrid::OnBus, this);
@@ -600,7 +235,7 @@ void cuiGrid::Detach() {
 }
 
 bool cuiGrid::event(QEvent* e) {
-  if (!*alive_) {
+  if (!Attached()) {
     // Detached from its sheet, waiting for deletion: no more interaction.
     switch (e->type()) {
       case QEvent::Paint:
@@ -626,7 +261,7 @@ bool cuiGrid::event(QEvent* e) {
 }
 
 bool cuiGrid::viewportEvent(QEvent* e) {
-  if (e->type() == QEvent::ToolTip && *alive_ && sheet_.HasSlots()) {
+  if (e->type() == QEvent::ToolTip && Attached() && sheet_.HasSlots()) {
     const auto* help = static_cast<QHelpEvent*>(e);
     int c = 0, r = 0;
     std::string why;
@@ -651,37 +286,24 @@ void cuiGrid::ClearStatus() {
 }
 
 bool cuiGrid::GridKey(int key, Qt::KeyboardModifiers mods) {
-  const GridModel& m = Model();
-  switch (key) {
-    case Qt::Key_PageUp: MoveBy(0, -kPageRows); return true;
-    case Qt::Key_PageDown: MoveBy(0, kPageRows); return true;
-    case Qt::Key_Home:
-    case Qt::Key_End: return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-      const int c = m.Col(), r = m.Row();
-      MoveBy(key == Qt::Key_Left ? -1 : 1, 0);
-      if (c == Model().Col() && r == Model().Row())
-        Act(c, r, VirtualKey(key == Qt::Key_Left ? kVkLeft : kVkRight), 0);
-      return true;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      if ((mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier)
-        return true;
-      MoveBy(0, key == Qt::Key_Up ? -1 : 1);
-      return true;
-    default:
-      break;
+  static constexpr std::pair<int, NavKey> kKeys[] = {
+      {Qt::Key_Left, NavKey::Left},     {Qt::Key_Right, NavKey::Right},
+      {Qt::Key_Up, NavKey::Up},         {Qt::Key_Down, NavKey::Down},
+      {Qt::Key_PageUp, NavKey::PageUp}, {Qt::Key_PageDown, NavKey::PageDown},
+      {Qt::Key_Home, NavKey::Home},     {Qt::Key_End, NavKey::End},
+      {Qt::Key_Tab, NavKey::Tab},       {Qt::Key_Backtab, NavKey::Backtab},
+  };
+  for (const auto& [qtKey, nav] : kKeys) {
+    if (key == qtKey)
+      return controller_.NavigationKey(
+          nav, (mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier);
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
-    Act(m.Col(), m.Row(), VirtualKey(kVkF1 + (key - Qt::Key_F1)), 0);
+    controller_.FunctionKey(key - Qt::Key_F1 + 1);
     return true;
   }
   return false;
 }
-
-void cuiGrid::CharKey(int ch) { Act(Model().Col(), Model().Row(), ch, 0); }
 
 void cuiGrid::keyPressEvent(QKeyEvent* e) {
   if (!sheet_.HasSlots() || !isEnabled()) return;
@@ -731,7 +353,7 @@ void cuiGrid::keyPressEvent(QKeyEvent* e) {
       break;
     }
   }
-  if (ch > 0) CharKey(ch);
+  if (ch > 0) controller_.CharKey(ch);
   else QAbstractScrollArea::keyPressEvent(e);
 }
 
@@ -780,14 +402,14 @@ void cuiGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   int c = 0, r = 0;
   if (e->button() == Qt::RightButton) {
-    if (multiActive_) {
+    if (controller_.MultiSelectionActive()) {
       ShowPopupMenu(p);
       return;
     }
     if (Model().CellAt(Point{p.x(), p.y()}, c, r)) {
-      c = ResolveOwner(c, r);
+      c = controller_.ResolveOwner(c, r);
       const bool already = c == Model().Col() && r == Model().Row();
-      if (already || SelectCell(c, r)) ShowPopupMenu(p);
+      if (already || controller_.SelectCell(c, r)) ShowPopupMenu(p);
     }
     return;
   }
@@ -803,8 +425,8 @@ void cuiGrid::mousePressEvent(QMouseEvent* e) {
   // while the button stays down, moves extend the selection.
   pressMovedFocus_ = false;
   if (Model().CellAt(Point{p.x(), p.y()}, c, r)) {
-    c = ResolveOwner(c, r);
-    if (c != Model().Col() || r != Model().Row()) pressMovedFocus_ = SelectCell(c, r);
+    c = controller_.ResolveOwner(c, r);
+    if (c != Model().Col() || r != Model().Row()) pressMovedFocus_ = controller_.SelectCell(c, r);
   }
   buttonHeld_ = true;
 }
@@ -824,7 +446,7 @@ void cuiGrid::mouseReleaseEvent(QMouseEvent* e) {
     int c = 0, r = 0;
     const QPoint p = e->position().toPoint();
     if (Model().CellAt(Point{p.x(), p.y()}, c, r) && c == Model().Col() && r == Model().Row())
-      Act(c, r, kKeyDoubleClick, 0);
+      controller_.Act(c, r, kKeyDoubleClick, 0);
   }
 }
 
@@ -838,14 +460,14 @@ void cuiGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   }
   int c = 0, r = 0;
   if (!Model().CellAt(Point{p.x(), p.y()}, c, r)) return;
-  c = ResolveOwner(c, r);
+  c = controller_.ResolveOwner(c, r);
   // The first click of a double click on another cell only moved the focus.
   if (pressMovedFocus_) {
     pressMovedFocus_ = false;
     return;
   }
-  if (c == Model().Col() && r == Model().Row()) Act(c, r, kKeyDoubleClick, 0);
-  else SelectCell(c, r);
+  if (c == Model().Col() && r == Model().Row()) controller_.Act(c, r, kKeyDoubleClick, 0);
+  else controller_.SelectCell(c, r);
 }
 
 void cuiGrid::mouseMoveEvent(QMouseEvent* e) {
@@ -877,7 +499,7 @@ void cuiGrid::mouseMoveEvent(QMouseEvent* e) {
       // Inside: the drag extends the selection to the cell under the mouse.
       int c = 0, r = 0;
       if (Model().CellAt(Point{p.x(), p.y()}, c, r) && (c != Model().Col() || r != Model().Row()))
-        SelectCell(ResolveOwner(c, r), r);
+        controller_.SelectCell(controller_.ResolveOwner(c, r), r);
     }
   }
   if (sheet_.PopupMode() && !EditorOpen()) {
@@ -885,17 +507,17 @@ void cuiGrid::mouseMoveEvent(QMouseEvent* e) {
     if (Model().CellAt(Point{p.x(), p.y()}, c, r) && (c != lastMouseCol_ || r != lastMouseRow_)) {
       lastMouseCol_ = c;
       lastMouseRow_ = r;
-      if (sheet_.IsSelectable(c, r)) FocusTo(c, r, true);
+      if (sheet_.IsSelectable(c, r)) controller_.FocusTo(c, r, true);
     }
   }
 }
 
 void cuiGrid::DragScrollStep() {
-  if (!*alive_ || !buttonHeld_ || (dragDx_ == 0 && dragDy_ == 0)) {
+  if (!Attached() || !buttonHeld_ || (dragDx_ == 0 && dragDy_ == 0)) {
     if (dragScroll_ != nullptr) dragScroll_->stop();
     return;
   }
-  MoveBy(dragDx_, dragDy_);
+  controller_.MoveBy(dragDx_, dragDy_);
 }
 
 void cuiGrid::FitColumn(int col) {
@@ -910,7 +532,7 @@ void cuiGrid::FitColumn(int col) {
       if (col + 1 < m.ColCount() && sheet_.CellAt(col + 1, r).Joined()) continue;
       text = twk::DisplayTextOf(cell);
     } else {
-      text = DisplayTextOf(cell, 0);
+      text = controller_.DisplayTextOf(cell, 0);
       room = sheet_.MarkRoom(cell);  // a flagged value stays readable
     }
     canvas_.SetFont(cell.font ? *cell.font : sheet_.BaseFont());
@@ -985,7 +607,7 @@ void cuiGrid::RefreshPopupMenu(bool force) {
     if (key != nullptr && bus != nullptr) {
       builder_ = std::make_unique<MenuBuilder>(this, &popupRoot_, sheet_.Store(), *key,
                                                &cuiGrid::MenuClick, this, *bus, sheet_.Handler(),
-                                               alive_);
+                                               controller_.Alive());
       builder_->Build();
       bus->SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(builder_.get()),
                     kPopupMirrorLabel, *key);
@@ -1000,34 +622,11 @@ void cuiGrid::MenuClick(void* self, const CellDescriptor& cell) {
   g->QueuePopupCommand(cell.label, g->mirroredOffer_);
 }
 
-cuiGrid::PopupOffer cuiGrid::CurrentOffer() const {
-  PopupOffer o;
-  o.col = Model().Col();
-  o.row = Model().Row();
-  o.multi = multiActive_;
-  if (multiActive_) {
-    o.anchorCol = anchorCol_;
-    o.anchorRow = anchorRow_;
-  }
-  return o;
-}
-
 void cuiGrid::QueuePopupCommand(int label, const PopupOffer& offer) {
-  const std::shared_ptr<bool> alive = alive_;
+  const std::shared_ptr<bool> alive = controller_.Alive();
   QTimer::singleShot(0, this, [this, alive, label, offer] {
-    if (*alive) RunPopupCommand(label, offer);
+    if (*alive) controller_.RunPopupCommand(label, offer);
   });
-}
-
-void cuiGrid::RunPopupCommand(int label, const PopupOffer& offer) {
-  if (!*alive_ || !sheet_.HasSlots() || label == 0) return;
-  if (offer.col >= 0) {
-    const PopupOffer now = CurrentOffer();
-    if (now.col != offer.col || now.row != offer.row || now.multi != offer.multi ||
-        now.anchorCol != offer.anchorCol || now.anchorRow != offer.anchorRow)
-      return;
-  }
-  Act(Model().Col(), Model().Row(), 0, label);
 }
 
 namespace {
@@ -1079,13 +678,13 @@ void cuiGrid::ShowPopupMenu(const QPoint& pos) {
   if (!builder_) RefreshPopupMenu(true);
   if (!builder_) return;
   builder_->RefreshStates(&popupRoot_);
-  if (!*alive_ || !builder_) return;
+  if (!Attached() || !builder_) return;
   // Not a child of the grid: a choice may close the sheet while the menu
   // winds up. It goes once it has closed.
   auto* menu = new QMenu();
   menu->setObjectName("CellPopupMenu");
   QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-  const PopupOffer offer = CurrentOffer();
+  const PopupOffer offer = controller_.CurrentOffer();
   QPointer<cuiGrid> self(this);
   FillMenu(*menu, popupRoot_, [self, offer](int label) {
     if (self) self->QueuePopupCommand(label, offer);
@@ -1115,11 +714,11 @@ bool cuiGrid::PopupShortcut(const QKeyEvent* e) {
   if (item == nullptr || item->cell->label == CL_PMenu_Edit) return false;
   const int label = item->cell->label;
   builder_->RefreshStates(&popupRoot_);
-  if (!*alive_ || !builder_) return true;
+  if (!Attached() || !builder_) return true;
   item = ItemWithShortcut(popupRoot_, QKeySequence(e->keyCombination()));
   // A command the menu shows disabled (Paste with nothing copied) does
   // nothing from the keyboard either.
-  if (item != nullptr && item->visible && item->enabled) RunPopupCommand(label, CurrentOffer());
+  if (item != nullptr && item->visible && item->enabled) controller_.RunPopupCommand(label, controller_.CurrentOffer());
   return true;
 }
 
@@ -1127,11 +726,8 @@ bool cuiGrid::PopupShortcut(const QKeyEvent* e) {
 
 bool cuiGrid::EditorOpen() const { return editor_ != nullptr && editor_->isVisible(); }
 
-void cuiGrid::OpenEditor(int col, int row, const std::string& text, int selStart, int selLength) {
-  EndMultiSelection();
-  FocusTo(col, row, true);
-  const Rect r = Model().CellRect(col, row);
-  if (r.Width() < 1 || r.Height() <= 1) return;
+void cuiGrid::ShowEditor(int col, int row, const Rect& r, const std::string& text, int selStart,
+                         int selLength) {
   if (editor_ == nullptr) {
     editor_ = new QLineEdit(viewport());
     editor_->setFrame(false);
@@ -1176,11 +772,11 @@ void cuiGrid::CloseEditor(bool commit) {
   if (hadFocus) setFocus(Qt::OtherFocusReason);
   closingEditor_ = false;
   InvalidateCell(col, row);
-  if (commit && col >= 0 && row >= 0) Act(col, row, kKeyEnter, 0, &text);
+  if (commit && col >= 0 && row >= 0) controller_.CommitEdit(col, row, text);
 }
 
 bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != editor_ || !*alive_) return QAbstractScrollArea::eventFilter(watched, e);
+  if (watched != editor_ || !Attached()) return QAbstractScrollArea::eventFilter(watched, e);
   if (e->type() == QEvent::FocusOut) {
     if (!closingEditor_ && EditorOpen()) {
       // Leaving the editor commits it (the focus stays where it went).
@@ -1190,7 +786,7 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
       sheet_.SetEditorVisible(false);
       closingEditor_ = false;
       InvalidateCell(editCol_, editRow_);
-      Act(editCol_, editRow_, kKeyEnter, 0, &text);
+      controller_.CommitEdit(editCol_, editRow_, text);
     }
     return false;
   }
@@ -1204,9 +800,9 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
       return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
-      const std::shared_ptr<bool> alive = alive_;
+      const std::shared_ptr<bool> alive = controller_.Alive();
       CloseEditor(true);
-      if (*alive) MoveBy(0, k->key() == Qt::Key_Up ? -1 : 1);
+      if (*alive) controller_.MoveBy(0, k->key() == Qt::Key_Up ? -1 : 1);
       return true;
     }
     case Qt::Key_Escape:
@@ -1219,7 +815,7 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
       return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-      const std::shared_ptr<bool> alive = alive_;
+      const std::shared_ptr<bool> alive = controller_.Alive();
       CloseEditor(true);
       if (*alive) GridKey(k->key(), k->modifiers());
       return true;

@@ -1,9 +1,10 @@
-// The grid control of a sheet: it shows the sheet's grid model, paints every
+// The grid widget of a sheet: it shows the sheet's grid model, paints every
 // visible cell through the sheet (CellPainter on a QtCanvas) and turns keys,
 // mouse clicks, popup menu choices and the inline editor's committed text
-// into calls of the sheet's label handler. It keeps the interaction state:
-// focus movement, the multi-selection, the per-cell popup menu and the
-// inline editor.
+// into calls of its GridController, which runs the action protocol, the
+// selection and the stepping. The widget keeps what is Qt's: scroll bars,
+// the inline editor, the per-cell popup menu, mouse drags and column
+// borders.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "sheet/CellAccess.h"
+#include "sheet/GridController.h"
 #include "sheet/GridModel.h"
 #include "sheet/MenuBuilder.h"
 #include "sheet/qt/QtCanvas.h"
@@ -28,7 +30,7 @@ namespace twk {
 class Sheet;
 struct Message;
 
-class cuiGrid : public QAbstractScrollArea, public GridView {
+class cuiGrid : public QAbstractScrollArea, public GridWidget {
   Q_OBJECT
  public:
   // `canvas` measures and paints the cells (owned by the sheet's widgets).
@@ -37,25 +39,25 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
 
   Sheet& GetSheet() const { return sheet_; }
   GridModel& Model() const;
+  GridController& Controller() override { return controller_; }
 
-  // ---- operations of the sheet ----
-  // The action protocol: one call of the label handler in action mode (or,
-  // in a popup selection window, the choice handed to the owner cell).
-  // `text` = a committed edit.
-  void Act(int col, int row, int key, int command, const std::string* text = nullptr);
-  // Moves the current cell without calling the handler.
-  void FocusTo(int col, int row, bool scroll);
-  // The first selectable cell with these values, without scrolling.
-  bool FocusCell(int category, int label, std::int32_t index);
-  // Arrow navigation by dx columns or dy rows.
-  void MoveBy(int dx, int dy);
-  void OpenEditor(int col, int row, const std::string& text, int selStart, int selLength);
-  // Hides the inline editor; with `commit` its text goes to the handler.
-  void CloseEditor(bool commit);
+  // ---- operations of the sheet (the controller's) ----
+  void Act(int col, int row, int key, int command, const std::string* text = nullptr) {
+    controller_.Act(col, row, key, command, text);
+  }
+  void FocusTo(int col, int row, bool scroll) { controller_.FocusTo(col, row, scroll); }
+  bool FocusCell(int category, int label, std::int32_t index) {
+    return controller_.FocusCell(category, label, index);
+  }
+  bool MultiSelectionActive() const { return controller_.MultiSelectionActive(); }
+  bool Attached() const { return controller_.Attached(); }
+  bool Busy() const { return controller_.Busy(); }
+  void SetPopupDone(std::function<void()> fn) { controller_.SetPopupDone(std::move(fn)); }
+  std::string DisplayTextOf(CellDescriptor& cell, int value) { return controller_.DisplayTextOf(cell, value); }
+
   bool EditorOpen() const;
   QLineEdit* Editor() const { return editor_; }
   void ScrollHome();
-  void RefreshPopupMenu(bool force);
   // The current cell's popup menu (null when none is built).
   MenuBuilder* PopupBuilder() const { return builder_.get(); }
   MenuItem& PopupRoot() { return popupRoot_; }
@@ -64,35 +66,13 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   // current cell (the Menu key, Shift+F10).
   void ShowPopupMenu(const QPoint& pos);
   void ShowPopupMenuAtCurrentCell();
-  // The cell and the rows a popup command is offered for: the current cell
-  // and the multi-selection when the menu was shown.
-  struct PopupOffer {
-    int col = -1, row = -1;  // -1: whatever is current when the command runs
-    bool multi = false;
-    int anchorCol = -1, anchorRow = -1;
-  };
-  PopupOffer CurrentOffer() const;
-  // Runs a popup command on the cell and rows it was offered for; nothing
-  // when the sheet is gone or the current cell or selection has moved since.
-  void RunPopupCommand(int label, const PopupOffer& offer);
-  // Called when a choice in a popup selection window is done (the window
-  // hides itself).
-  void SetPopupDone(std::function<void()> fn) { popupDone_ = std::move(fn); }
   // The viewport rectangle of a cell in global coordinates.
   QRect GlobalCellRect(int col, int row) const;
   // Keeps the scroll bars in step with the model.
   void SyncScrollBars();
-  bool MultiSelectionActive() const { return multiActive_; }
   // Cuts the grid off its sheet before the sheet goes (the grid itself is
   // deleted later: it may be inside one of its own event handlers).
   void Detach();
-  bool Attached() const { return *alive_; }
-  // Inside an action (the handler may be closing the sheet).
-  bool Busy() const { return actDepth_ > 0; }
-
-  // Display text and value of a descriptor, marks of a triple.
-  std::string DisplayTextOf(CellDescriptor& cell, int value);
-  int DisplayValueOf(CellDescriptor& cell, int value);
 
   // As small as a grid of one small cell may be: a popup list or a sheet
   // dialog is exactly as large as its cells (the scroll area's own minimum
@@ -104,6 +84,14 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   void InvalidateAll() override;
   void LayoutChanged() override;
   void CurrentChanged(int oldCol, int oldRow) override;
+  // GridWidget
+  void ShowEditor(int col, int row, const Rect& rect, const std::string& text, int selStart,
+                  int selLength) override;
+  // Hides the inline editor; with `commit` its text goes to the handler.
+  void CloseEditor(bool commit) override;
+  void RefreshPopupMenu(bool force) override;
+  bool SelectionExtending() const override;
+  void ShowRepeatStep(int pauseMs) override;
 
  protected:
   bool event(QEvent* e) override;
@@ -123,9 +111,9 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  using PopupOffer = GridController::PopupOffer;
+
   static void OnBus(void* self, const Message& m);
-  static void RepaintCallback(void* self, const CellAccessContext& ctx, std::uint8_t criteria);
-  static void ReopenCallback(void* self);
   static void MenuClick(void* self, const CellDescriptor& cell);
   // Runs the command once the event that chose it is over (a menu's
   // choice arrives while the menu is still winding up).
@@ -133,35 +121,21 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   // A key that is the shortcut of one of the cell's popup items runs it.
   bool PopupShortcut(const QKeyEvent* e);
 
-  void FillContext(CellAccessContext& ctx, int col, int row);
   bool GridKey(int key, Qt::KeyboardModifiers mods);
-  void CharKey(int ch);
-  bool SelectCell(int col, int row);  // user-driven move; false when refused
-  void UpdateSelection(int col, int row);
-  void EndMultiSelection();
-  void UpdateRowMarks();
-  bool RowMultiSelectable(int row) const;
-  bool StepFrom(int& col, int& row, int dx, int dy);
-  int ResolveOwner(int col, int row) const;
   bool HeaderBorderAt(const QPoint& p, int& col) const;
   void FitColumn(int col);
   void ClearStatus();
-  void UpdateRow(int row);
   void DragScrollStep();
   void SyncScrollBarsOnce();
   Qt::KeyboardModifiers Modifiers() const;
 
   Sheet& sheet_;
   QtCanvas& canvas_;
-  std::shared_ptr<bool> alive_;
+  GridController controller_;
   bool syncing_ = false;
   bool resyncPending_ = false;
-  bool moving_ = false;
-  bool multiActive_ = false;
   bool buttonHeld_ = false;
   bool pressMovedFocus_ = false;  // the last press moved the focus
-  int anchorCol_ = -1, anchorRow_ = -1;
-  int navCol_ = 0, navRow_ = 0;
   const CellDescriptor* lastPopupCell_ = nullptr;
   std::string lastPopupKey_;
   MenuItem popupRoot_;
@@ -175,9 +149,7 @@ class cuiGrid : public QAbstractScrollArea, public GridView {
   int lastMouseCol_ = -1, lastMouseRow_ = -1;
   int resizeCol_ = -1;  // the column whose border is dragged
   int resizeStartX_ = 0, resizeStartWidth_ = 0;
-  std::function<void()> popupDone_;
   bool subscribed_ = false;
-  int actDepth_ = 0;
   // Modifiers of the key or mouse event being handled (Shift extends a
   // selection).
   Qt::KeyboardModifiers eventMods_;
