@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "app/qt/TForm1.h"
-#include "sheet/CellActions.h"
 #include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MessageBus.h"
