@@ -1,4 +1,4 @@
-// Windows side of file/AtomicFile.h (AtomicFilePosix.cpp is the Linux side): a new file beside the target (never
+// Windows side of base/AtomicFile.h (AtomicFilePosix.cpp is the Linux side): a new file beside the target (never
 // one that exists), written, FlushFileBuffers, then MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, the rename that
 // replaces the target in one step and returns only once it is on the disk.

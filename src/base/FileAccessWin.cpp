@@ -1,4 +1,4 @@
-// Windows side of file/FileAccess.h (FileAccessPosix.cpp is the Linux side).
+// Windows side of base/FileAccess.h (FileAccessPosix.cpp is the Linux side).
 // Descriptors are the C library's, made from the Win32 handles.
 #include "base/FileAccess.h"
 

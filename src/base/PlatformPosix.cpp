@@ -1,4 +1,4 @@
-// Linux side of app/Platform.h.
+// Linux side of base/Platform.h.
 #include <unistd.h>
 
 #include <climits>

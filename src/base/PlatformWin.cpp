@@ -1,4 +1,4 @@
-// Windows side of app/Platform.h.
+// Windows side of base/Platform.h.
 #include "base/Platform.h"
 #include "base/WinUnicode.h"
 

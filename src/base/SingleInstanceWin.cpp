@@ -1,4 +1,4 @@
-// Windows side of app/SingleInstance.h: the named mutex. It is created
+// Windows side of base/SingleInstance.h: the named mutex. It is created
 // without being owned and never waited on; only whether it existed already
 // counts. The system closes it with the last process that holds it.
 #include "base/SingleInstance.h"
