@@ -22,6 +22,7 @@
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
+#include "sheet/SheetAddress.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -60,16 +61,6 @@ std::unique_ptr<HeadlessSheet> BuildHeadlessSheet(const std::string& key) {
 
 namespace {
 
-// The sheet key of a tree address: "[prefix]KEY,argument" gives KEY.
-std::string SheetKeyOf(const std::string& address) {
-  std::string key = address;
-  if (!key.empty() && key[0] == '[') {
-    const std::size_t close = key.find(']');
-    key = close == std::string::npos ? std::string() : key.substr(close + 1);
-  }
-  return key.substr(0, key.find(','));
-}
-
 std::string Trim(const std::string& s) {
   const std::size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -105,7 +96,7 @@ std::vector<TreeSheet> TreeSheets() {
     CellDescriptor cell;
     ParseCell(cell, std::string_view(text).substr(plus + 1), nullptr, &base);
     if (!cell.option || cell.option->empty()) continue;
-    const std::string key = SheetKeyOf(*cell.option);
+    const std::string key = KeyOfAddress(*cell.option);
     if (key.empty() || std::any_of(sheets.begin(), sheets.end(), [&](const TreeSheet& t) { return t.key == key; }))
       continue;
     sheets.push_back({key, cell});

@@ -23,6 +23,7 @@
 #include "sheet/CellMarkup.h"
 #include "sheet/Labels.h"
 #include "sheet/RecordingCanvas.h"
+#include "sheet/SheetAddress.h"
 #include "text/HelpFile.h"
 #include "text/TextStore.h"
 
@@ -139,7 +140,7 @@ void LintSheets(const LintInput& in, LintReport& report) {
   // The sheets to build: the tree's, the two dialog sheets, the lists.
   std::vector<std::pair<std::string, int>> sheets;
   for (const Node& n : nodes) {
-    const std::string key = n.address.substr(0, n.address.find(','));
+    const std::string key = KeyOfAddress(n.address);
     if (std::none_of(sheets.begin(), sheets.end(), [&](auto& s) { return s.first == key; }))
       sheets.emplace_back(key, n.line);
   }

@@ -14,17 +14,6 @@ constexpr int kMinWidth = 10;
 constexpr int kMaxWidth = 650;
 }  // namespace
 
-std::string KeyOfAddress(const std::string& address) {
-  std::string s = address;
-  if (!s.empty() && s[0] == '[') {
-    const auto close = s.find(']');
-    s = close == std::string::npos ? std::string() : s.substr(close + 1);
-  }
-  const auto comma = s.find(',');
-  if (comma != std::string::npos) s.resize(comma);
-  return s;
-}
-
 std::vector<std::pair<std::string, std::string>> ColumnWidthList() {
   std::vector<std::pair<std::string, std::string>> list;
   TextStore& store = MainText();

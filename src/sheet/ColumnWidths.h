@@ -20,8 +20,6 @@ class SettingsBackend;
 
 inline constexpr const char* kCellWidthRegList = "GI_CellWidthRegList";
 
-// The key part of a sheet address: "[prefix]key,argument" -> "key".
-std::string KeyOfAddress(const std::string& address);
 // Every (sheet key, width name) pair of "GI_CellWidthRegList", in order; the
 // list ends at a line that begins with "#", is empty or has no colon.
 std::vector<std::pair<std::string, std::string>> ColumnWidthList();

@@ -13,6 +13,7 @@
 #include "sheet/CellPainter.h"
 #include "sheet/ColumnWidths.h"
 #include "sheet/MessageBus.h"
+#include "sheet/SheetAddress.h"
 #include "text/CodePage.h"
 #include "text/TextStore.h"
 

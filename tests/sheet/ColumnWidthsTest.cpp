@@ -8,6 +8,7 @@
 #include "sheet/GridModel.h"
 #include "sheet/MessageBus.h"
 #include "sheet/RecordingCanvas.h"
+#include "sheet/SheetAddress.h"
 #include "sheet/Sheet.h"
 
 namespace twk {

@@ -125,17 +125,6 @@ EditorFrame::~EditorFrame() {
   codec::SetSelectionLists(previousLists_);
 }
 
-std::string EditorFrame::KeyOfAddress(const std::string& address) {
-  std::string key = address;
-  if (!key.empty() && key[0] == '[') {
-    const auto close = key.find(']');
-    key = close == std::string::npos ? std::string() : key.substr(close + 1);
-  }
-  const auto comma = key.find(',');
-  if (comma != std::string::npos) key = key.substr(0, comma);
-  return key;
-}
-
 void EditorFrame::BuildWindow(MainWindowHost& window) {
   form_ = dynamic_cast<TForm1*>(&window);
   help_->SetMainWindow(form_);

@@ -8,6 +8,7 @@
 #include "sheet/Canvas.h"
 #include "sheet/ColumnWidths.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetAddress.h"
 #include "sheet/qt/QtSheetWidgets.h"
 #include "sheet/qt/SelectionPopup.h"
 #include "sheet/qt/cuiGrid.h"
@@ -34,8 +35,7 @@ Sheet* SheetView::Open(const std::string& sheetKey, const OpenOptions& options) 
   sheet_->SetWidgets(widgets_.get());
   if (!options.address.empty()) {
     sheet_->SetAddress(options.address);
-    const auto comma = options.address.find(',');
-    if (comma != std::string::npos) sheet_->SetArgument(options.address.substr(comma + 1));
+    if (auto argument = ParseSheetAddress(options.address).argument) sheet_->SetArgument(*argument);
   }
   if (options.handler) sheet_->SetHandler(options.handler.fn, options.handler.object);
   sheet_->SetPopupMode(options.popupMode);
