@@ -23,7 +23,8 @@ set(TWK208_data_SOURCES
   ChangeHistory.cpp ChangeSteps.cpp ChannelSheet.cpp Codecs.cpp DataCells.cpp DocumentHooks.cpp
   EepromImage.cpp
   IndexedSelectionLists.cpp ItemRecord.cpp LabelHandler.cpp MarineAdvice.cpp MarineRules.cpp
-  NameChars.cpp Normalize.cpp RowOperation.cpp SheetCsv.cpp Validation.cpp ValidationReport.cpp)
+  NameChars.cpp Normalize.cpp RowOperation.cpp SheetCsv.cpp TreeSheets.cpp Validation.cpp
+  ValidationReport.cpp)
 set(TWK208_file_SOURCES
   CloneFile.cpp CloneOpen.cpp Document.cpp InitialImage.cpp)
 set(TWK208_clone_SOURCES

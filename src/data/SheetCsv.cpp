@@ -17,6 +17,7 @@
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/Normalize.h"
+#include "data/TreeSheets.h"
 #include "sheet/CellActions.h"
 #include "sheet/CellIndex.h"
 #include "sheet/CellMarkup.h"
@@ -107,16 +108,11 @@ std::vector<TreeSheet> TreeSheets() {
 }  // namespace
 
 std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode) {
-  const int plans = image.InRange(mem::kPlanSwitches) ? image.GetByte(mem::kPlanSwitches) : 0;
+  // Model 0: the model whose tree is whole.
+  const TreeConditions conditions = TreeConditionsOf(image, 0, makerMode);
   std::vector<std::string> keys;
-  for (const TreeSheet& t : TreeSheets()) {
-    // The tree adjustment of the plan switches, the model and maker mode.
-    if (t.cell.UserFlag(1) && !(plans & 0x01)) continue;
-    if (t.cell.UserFlag(2) && !(plans & 0x04)) continue;
-    if (t.cell.UserFlag(3) && !(plans & 0x02)) continue;
-    if (t.cell.UserFlag(0) && !makerMode) continue;
-    keys.push_back(t.key);
-  }
+  for (const TreeSheet& t : TreeSheets())
+    if (TreeNodeShown(t.cell, conditions)) keys.push_back(t.key);
   return keys;
 }
 

@@ -73,9 +73,10 @@ struct HeadlessSheet {
 };
 std::unique_ptr<HeadlessSheet> BuildHeadlessSheet(const std::string& key);
 
-// The keys of the data sheets the navigation tree shows for `image`, in tree
-// order: the USA, CANADA and weather sheets only when their plan switches of
-// 0x418 are on, the maker's sheets only in maker mode.
+// The keys of the data sheets the navigation tree shows for `image` and
+// model 0, in tree order, by the tree's rule (TreeSheets.h): the USA, CANADA
+// and weather sheets only when their plan switches are on, the maker's
+// sheets only in maker mode.
 std::vector<std::string> TreeSheetKeys(const EepromImage& image, bool makerMode);
 
 // Every sheet export can write, and whether import takes it: the tree's

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "data/EepromImage.h"
+#include "data/TreeSheets.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/MenuBuilder.h"
 #include "sheet/qt/QtCanvas.h"
@@ -15,10 +15,6 @@ namespace twk {
 
 QColor ToQColor(Color color);
 QFont ToQFont(const Font& font, const QFont& base);
-
-namespace {
-constexpr int kPlanOptionsAddress = 0x418;
-}  // namespace
 
 // One node as the warning check sees it.
 class NavigationTree::Node : public CheckNode {
@@ -213,7 +209,7 @@ void NavigationTree::DeleteMarked(int flag) {
 }
 
 void NavigationTree::Adjust(const EepromImage& image, int modelIndex, bool makerMode) {
-  const int b = image.InRange(kPlanOptionsAddress) ? image.GetByte(kPlanOptionsAddress) : 0;
+  const TreeConditions conditions = TreeConditionsOf(image, modelIndex, makerMode);
   int p = 0;
   {
     const std::vector<QTreeWidgetItem*> all = AllNodes();
@@ -252,11 +248,14 @@ void NavigationTree::Adjust(const EepromImage& image, int modelIndex, bool maker
     }
     ++p;
   };
-  if (b & 0x01) ensure("GI_Sheet_UsaCh"); else DeleteMarked(1);
-  if (b & 0x04) ensure("GI_Sheet_CanCh"); else DeleteMarked(2);
-  if (b & 0x02) ensure("GI_Sheet_WxCh"); else DeleteMarked(3);
-  if (modelIndex != 0) DeleteMarked(4);
-  if (!makerMode) DeleteMarked(0);
+  // The plan sheets come back in this order; the other flagged nodes only go.
+  const std::pair<int, const char*> planSheets[] = {
+      {1, "GI_Sheet_UsaCh"}, {2, "GI_Sheet_CanCh"}, {3, "GI_Sheet_WxCh"}};
+  for (const auto& [flag, sheet] : planSheets) {
+    if (TreeFlagShown(flag, conditions)) ensure(sheet); else DeleteMarked(flag);
+  }
+  for (int flag : {4, 0})
+    if (!TreeFlagShown(flag, conditions)) DeleteMarked(flag);
 }
 
 }  // namespace twk

@@ -48,10 +48,10 @@ class NavigationTree : public QTreeWidget, public CheckTree {
   int WidthForAllLabels() const;
   int OverlayOf(const QTreeWidgetItem* item) const;
 
-  // The adjustment to the current image: the USA, CANADA and WX channel
-  // nodes follow bits 0, 2 and 1 of byte 0x418 (inserted directly after
-  // the INT channel node in that order, or deleted with their marks Flag1,
-  // Flag2, Flag3); Flag4 nodes go for model indexes other than 0, Flag0
+  // The adjustment to the current image by the tree's rule (TreeSheets.h):
+  // the USA, CANADA and WX channel nodes (Flag1, Flag2, Flag3) follow the
+  // plan switches, inserted directly after the INT channel node in that
+  // order or deleted; Flag4 nodes go for model indexes other than 0, Flag0
   // nodes while maker mode is off.
   void Adjust(const EepromImage& image, int modelIndex, bool makerMode);
   // Deletes every node that carries user flag `flag` (0..7).
