@@ -16,6 +16,7 @@
 #include "clone/cmcTask.h"
 #include "data/ChangeSteps.h"
 #include "data/MarineAdvice.h"
+#include "data/MemoryMap.h"
 #include "data/Normalize.h"
 #include "data/SheetCsv.h"
 #include "data/Validation.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kModelCode = 0x2989;
 constexpr int kSubCode = 1;
-constexpr int kFormatMarkerAddress = 0x3DA;
 
 // `folder` with a separator at its end.
 std::string WithSeparator(std::string folder) {
@@ -591,8 +591,8 @@ void ModelFrame::InitialiseModel() {
 void ModelFrame::BuildWindow(MainWindowHost& window) { MainFrame::BuildWindow(window); }
 
 int ModelFrame::CheckImage(const EepromImage& image) {
-  if (!image.InRange(kFormatMarkerAddress)) return 1;
-  return image.GetByte(kFormatMarkerAddress) == 1 ? 0 : 1;
+  if (!image.InRange(mem::kFormatMarker)) return 1;
+  return image.GetByte(mem::kFormatMarker) == mem::kFormatMarkerValue ? 0 : 1;
 }
 
 int ModelFrame::CheckNewer(const EepromImage&) { return 0; }
@@ -600,7 +600,7 @@ int ModelFrame::CheckNewer(const EepromImage&) { return 0; }
 void ModelFrame::AfterLoad(EepromImage& image) {
   // The model of the image, without asking: an index other than the
   // current one (always 0) reloads model 0's template.
-  ChangeModel(image.InRange(kModelIndexAddress) ? image.GetByte(kModelIndexAddress) : 0, false);
+  ChangeModel(image.InRange(mem::kModelIndex) ? image.GetByte(mem::kModelIndex) : 0, false);
   Normalize(image, false);
   SendMessage(msg::kPlanOptionsChanged);
 }

@@ -17,8 +17,6 @@
 
 namespace twk {
 
-inline constexpr int kModelIndexAddress = 0x3D9;
-
 // The index a request for model m is served with.
 constexpr int SupportedModel(int /*requested*/) { return 0; }
 

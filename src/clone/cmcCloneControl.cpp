@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "clone/PortDiagnosis.h"
+#include "data/MemoryMap.h"
 #include "data/Normalize.h"
 #include "text/FillText.h"
 #include "text/TextStore.h"
@@ -32,7 +33,8 @@ int CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode, int se
 
 int CheckImage(cmcCloneResult& result) {
   if (result.code != kCmcOk || result.mode != cmcCloneMode::Read) return result.code;
-  if (!result.image.InRange(kImageFormatMarker) || result.image.GetByte(kImageFormatMarker) != 1)
+  if (!result.image.InRange(mem::kFormatMarker) ||
+      result.image.GetByte(mem::kFormatMarker) != mem::kFormatMarkerValue)
     result.code = kCmcBadImage;
   return result.code;
 }
@@ -129,7 +131,7 @@ bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
 int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
                     const EepromImage& templateImage) {
   current.Assign(result.image);
-  const int modelIndex = current.InRange(kImageModelIndex) ? current.GetByte(kImageModelIndex) : 0;
+  const int modelIndex = current.InRange(mem::kModelIndex) ? current.GetByte(mem::kModelIndex) : 0;
   NormalizeImage(current, templateImage, modelIndex);
   return modelIndex;
 }

@@ -22,8 +22,6 @@ class TextStore;
 
 constexpr int kModelCode = 0x2989;
 constexpr int kModelSecondCode = 1;
-constexpr int kImageFormatMarker = 0x3DA;
-constexpr int kImageModelIndex = 0x3D9;
 constexpr int kIdBlockKept = 22;
 
 // What the last successful identity check kept.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/MemoryMap.h"
+
 namespace twk {
 namespace {
 
@@ -32,13 +34,13 @@ const char kMaker[] = "Zelt Inc.";
 }  // namespace
 
 const cmcRangeList& ReadRangeList() {
-  static const cmcRangeList list{{0x000, 0xFFF}, {1, 0}};
+  static const cmcRangeList list{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
   return list;
 }
 
 const cmcRangeList& WriteRangeList(bool makerMode) {
-  static const cmcRangeList maker{{0x000, 0xFFF}, {1, 0}};
-  static const cmcRangeList normal{{0x000, 0xFEB}, {1, 0}};
+  static const cmcRangeList maker{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
+  static const cmcRangeList normal{{mem::kClonedFirst, mem::kWriteLastNormal}, {1, 0}};
   return makerMode ? maker : normal;
 }
 

@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/MemoryMap.h"
+
 namespace twk {
 
 class EepromImage {
  public:
   // Every image of the model has this many bytes (0x000-0x1000); the clone
   // file and Clone Read cover 0x000-0xFFF.
-  static constexpr int kModelSize = 0x1001;
-  static constexpr int kClonedSize = 0x1000;
+  static constexpr int kModelSize = mem::kImageSize;
+  static constexpr int kClonedSize = mem::kClonedLast + 1;
 
   EepromImage() = default;
   explicit EepromImage(int size) { Resize(size); }

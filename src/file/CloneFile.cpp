@@ -8,6 +8,7 @@
 #include "base/AtomicFile.h"
 #include "base/Dialogs.h"
 #include "base/FileAccess.h"
+#include "data/MemoryMap.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -120,7 +121,7 @@ std::vector<KeyUse> CloneFileKeys() {
 }
 
 const AddressRanges& CloneRanges() {
-  static const AddressRanges ranges = {{0x000, 0xFFF}, {1, 0}};
+  static const AddressRanges ranges = {{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
   return ranges;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/MemoryMap.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {
@@ -16,7 +17,7 @@ struct Message;
 
 inline constexpr const char* kEeDebugSheetKey = "GI_Sheet_EeDebugWin";
 // The window shows (and F3 / F4 search) addresses 0x000-0xFFF.
-inline constexpr int kEeDebugAddresses = 0x1000;
+inline constexpr int kEeDebugAddresses = mem::kClonedLast + 1;
 
 // The grid cell of a byte in the EEPROM debug window's sheet: column
 // (a mod 16) x 2 + 3, row a div 16 + 3 (a spacer column between two bytes,

@@ -27,6 +27,7 @@
 
 #include "clone/cmcCloneEngine.h"
 #include "data/EepromImage.h"
+#include "data/MemoryMap.h"
 #include "file/CloneOpen.h"
 
 namespace {
@@ -214,7 +215,7 @@ class Radio {
 
   void SendMemory(std::deque<std::uint8_t>& out) {
     int records = 0;
-    for (int a = 0; a < 0x1000; a += 16) {
+    for (int a = twk::mem::kClonedFirst; a <= twk::mem::kClonedLast; a += 16) {
       if (o_.Has("skip-block") && a == 0x070) continue;
       if (o_.Has("past-image") && a == 0xFF0) {
         Record(out, 0xFF8, 16);
@@ -228,7 +229,7 @@ class Radio {
       }
       ++records;
     }
-    if (o_.Has("outside-range")) Record(out, 0x1000, 1), ++records;
+    if (o_.Has("outside-range")) Record(out, twk::mem::kOutsideClone, 1), ++records;
     if (o_.Has("long-frame")) {
       Bytes b = {0xFE, 0xEF, 0xEE, 0xE4};
       b.insert(b.end(), 530, '0');
@@ -274,7 +275,7 @@ class Radio {
       return;
     }
     mem_.Assign(staged_);  // only a complete, valid write reaches the memory
-    if (o_.Has("store-flip")) mem_.SetByte(0x5EC, static_cast<std::uint8_t>(mem_.GetByte(0x5EC) ^ 0x01));
+    if (o_.Has("store-flip")) mem_.SetByte(twk::mem::kChannelNames, static_cast<std::uint8_t>(mem_.GetByte(twk::mem::kChannelNames) ^ 0x01));
     if (!o_.out.empty()) {
       const int rc = twk::WriteCloneFile(o_.out, mem_, nullptr);
       if (rc) std::fprintf(stderr, "radiosim: saving %s failed (%d)\n", o_.out.c_str(), rc);
@@ -340,10 +341,10 @@ int main(int argc, char** argv) {
     }
   } else {
     for (int a = 0; a < mem.Size(); ++a) mem.SetByte(a, static_cast<std::uint8_t>((a * 7 + (a >> 8)) & 0xFF));
-    mem.SetByte(0x3D9, 0);
-    mem.SetByte(0x3DA, 1);
+    mem.SetByte(twk::mem::kModelIndex, 0);
+    mem.SetByte(twk::mem::kFormatMarker, twk::mem::kFormatMarkerValue);
   }
-  if (o.Has("bad-marker")) mem.SetByte(0x3DA, 0);
+  if (o.Has("bad-marker")) mem.SetByte(twk::mem::kFormatMarker, 0);
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
