@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/Labels.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {
@@ -98,7 +99,7 @@ struct CodecIo {
   std::string inputText;       // the committed edit
   bool hasGrid = false;        // only contexts with a grid react to keys
   bool hasParent = false;      // the call comes back from a popup window ...
-  int parentLabel = 262;       // ... whose chosen cell has this label
+  int parentLabel = CL_None;   // ... whose chosen cell has this label
   int parentIndex = 0;         // ... and index
   // Outputs.
   std::string outputText;

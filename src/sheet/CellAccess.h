@@ -126,7 +126,7 @@ struct LabelHandlerRef {
   void* object = nullptr;
 
   explicit operator bool() const { return fn != nullptr; }
-  // Calls the handler; a cell that is not bound (label 262) or a missing
+  // Calls the handler; a cell that is not bound (label CL_None) or a missing
   // handler is never called and gives 0.
   int operator()(CellAccessContext& ctx, int mode) const {
     if (fn == nullptr || ctx.cell == nullptr || !ctx.cell->Bound()) return 0;

@@ -22,7 +22,9 @@ TEST_F(NormalizeFixture, FixedBytesComeFromTheTemplate) {
                 0x40D, 0x40E, 0x421, 0x437})
     EXPECT_EQ(image.GetByte(a), 0xA5) << std::hex << a;
   // Bytes the pass does not own stay as loaded.
-  for (int a : {0x3E0, 0x418, 0x419, 0x41A, 0x41C, 0x426, 0x438, 0x439, 0xFEC, 0xFFB, 0x1000})
+  for (int a : {mem::kCloneComment, mem::kPlanSwitches, mem::kOptions419, mem::kDisplayHigh,
+                mem::kAppearance, mem::kDscSettings, mem::kWeatherAlert, mem::kMakerSwitches,
+                mem::kMakerDscAmp13, mem::kMakerScanSpeed, mem::kOutsideClone})
     EXPECT_EQ(image.GetByte(a), 0x00) << std::hex << a;
 }
 

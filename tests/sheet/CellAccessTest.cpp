@@ -38,7 +38,7 @@ TEST(CellAccess, KeysAndDefaults) {
 TEST(CellAccess, OnlyBoundCellsReachTheHandler) {
   Counter counter;
   LabelHandlerRef handler{&Counter::Run, &counter};
-  CellDescriptor cell;  // label 262: none
+  CellDescriptor cell;  // label CL_None
   CellAccessContext ctx;
   ctx.cell = &cell;
   EXPECT_EQ(handler(ctx, kModeAction), 0);

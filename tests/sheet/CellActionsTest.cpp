@@ -117,7 +117,7 @@ TEST(CellActions, TheInteractiveFlagIsTheCallersNeverInferred) {
 
 TEST(CellActions, UnboundCellsNeverReachTheHandler) {
   Seen seen;
-  CellDescriptor none;  // label 262
+  CellDescriptor none;  // label CL_None
   const CellActionResult r = CellActions({&Seen::Run, &seen}, true).Key(none, kKeyEnter);
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(r.result, 0);
