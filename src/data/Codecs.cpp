@@ -292,9 +292,9 @@ bool Text(CodecIo& io, char* field, int length) {
   return changed;
 }
 
-bool Integer(CodecIo& io, int& value, int lo, int hi, int offset, int step,
-             const char* fixedText, bool clamp) {
-  if (step <= 0) step = 1;
+bool Integer(CodecIo& io, int& value, const IntegerFormat& format) {
+  const auto [lo, hi, offset, formatStep, fixedText, clamp] = format;
+  const int step = formatStep <= 0 ? 1 : formatStep;
   bool changed = false;
   std::int64_t v = value;
   if (io.inputKind == 1) {
@@ -334,8 +334,9 @@ bool Integer(CodecIo& io, int& value, int lo, int hi, int offset, int step,
   return changed;
 }
 
-bool Scaled(CodecIo& io, int& value, int scale, int lo, int hi, int offText, int drop) {
-  if (scale <= 0) scale = 1;
+bool Scaled(CodecIo& io, int& value, const ScaledFormat& format) {
+  const auto [formatScale, lo, hi, offText, drop] = format;
+  const int scale = formatScale <= 0 ? 1 : formatScale;
   bool changed = false;
   if (io.inputKind == 1) {
     std::string number = KeepOnly(io.inputText, ".");
@@ -366,7 +367,7 @@ bool Scaled(CodecIo& io, int& value, int scale, int lo, int hi, int offText, int
     }
   }
   if (!editor) {
-    if (io.key != 0 || offText != 1 || value != 0) {
+    if (io.key != 0 || !offText || value != 0) {
       io.outputText = FormatScaled(value, scale, drop);
     } else {
       io.outputText = MainText().GetFirstLine("GI_AppInd_TimerOff");
@@ -376,7 +377,8 @@ bool Scaled(CodecIo& io, int& value, int scale, int lo, int hi, int offText, int
   return changed;
 }
 
-bool Frequency(CodecIo& io, FreqPair& rec, bool second, bool linking) {
+bool Frequency(CodecIo& io, FreqPair& rec, const FrequencyField& field) {
+  const auto [second, linking] = field;
   const bool linked = linking && rec.loaded && !rec.firstEmpty && !rec.secondEmpty &&
                       rec.first == rec.second;
   std::int64_t value = second ? rec.second : rec.first;

@@ -148,13 +148,26 @@ bool Digits(CodecIo& io, std::uint8_t* field, int count);
 // A character field of `length` bytes, space padded.
 bool Text(CodecIo& io, char* field, int length);
 
-// Integer value v shown as v + offset (or `fixedText` when not null).
-bool Integer(CodecIo& io, int& value, int lo, int hi, int offset, int step,
-             const char* fixedText, bool clamp);
+// How Integer shows and takes a value.
+struct IntegerFormat {
+  int lo = 0;                       // typed and stepped values stay in lo..hi
+  int hi = 0;
+  int offset = 0;                   // value v is shown as v + offset
+  int step = 1;                     // Space/Backspace step; typed values round to it
+  const char* fixedText = nullptr;  // shown instead of the number when set
+  bool clamp = false;               // a stored value outside lo..hi is pulled in
+};
+bool Integer(CodecIo& io, int& value, const IntegerFormat& format);
 
-// A number shown with three decimals of value / scale; `offText` 1 shows the
-// text of "GI_AppInd_TimerOff" for 0; `drop` trailing zeros are removed.
-bool Scaled(CodecIo& io, int& value, int scale, int lo, int hi, int offText, int drop);
+// How Scaled shows and takes a value: three decimals of value / scale.
+struct ScaledFormat {
+  int scale = 1;
+  int lo = 0;
+  int hi = 0;
+  bool offText = false;  // 0 shows the text of "GI_AppInd_TimerOff"
+  int drop = 0;          // trailing zeros removed
+};
+bool Scaled(CodecIo& io, int& value, const ScaledFormat& format);
 
 // The two frequencies of a free channel, in Hz, with their empty marks.
 struct FreqPair {
@@ -164,9 +177,13 @@ struct FreqPair {
   bool firstEmpty = false;
   bool secondEmpty = false;
 };
-// `second` selects the second frequency; with `linking` a second frequency
-// equal to the first follows it (shown as "<-").
-bool Frequency(CodecIo& io, FreqPair& rec, bool second, bool linking);
+// Which frequency a cell shows: `second` selects the second one; with
+// `linking` a second frequency equal to the first follows it (shown as "<-").
+struct FrequencyField {
+  bool second = false;
+  bool linking = false;
+};
+bool Frequency(CodecIo& io, FreqPair& rec, const FrequencyField& field);
 
 // A byte in hexadecimal, red when it differs from `compare`.
 bool HexByte(CodecIo& io, int& value, int compare);

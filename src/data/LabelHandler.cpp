@@ -251,7 +251,7 @@ void FreeFrequency(Call& c, bool second) {
   pair.firstEmpty = c.rec.firstEmpty;
   pair.secondEmpty = c.rec.secondEmpty;
   codec::CodecIo io = IoOf(c);
-  const bool changed = codec::Frequency(io, pair, second, true);
+  const bool changed = codec::Frequency(io, pair, {.second = second, .linking = true});
   Apply(c, io);
   if (changed && c.rec.IsLoaded()) {
     c.rec.firstFrequency = static_cast<std::uint32_t>(pair.first);
@@ -363,7 +363,7 @@ void ByteCell(Call& c, int address, int lo, int hi) {
   if (!c.image.InRange(address)) return;
   int value = c.image.GetByte(address);
   codec::CodecIo io = IoOf(c);
-  const bool changed = codec::Integer(io, value, lo, hi, 0, 1, nullptr, false);
+  const bool changed = codec::Integer(io, value, {.lo = lo, .hi = hi});
   Apply(c, io);
   if (changed) c.image.SetByte(address, static_cast<std::uint8_t>(value));
 }
@@ -371,7 +371,7 @@ void ByteCell(Call& c, int address, int lo, int hi) {
 void TotTimer(Call& c) {
   int value = c.image.GetWord(mem::kMakerTotTimer);
   codec::CodecIo io = IoOf(c);
-  const bool changed = codec::Integer(io, value, 0, 600, 0, 1, nullptr, false);
+  const bool changed = codec::Integer(io, value, {.lo = 0, .hi = 600});
   Apply(c, io);
   if (changed) c.image.SetWord(mem::kMakerTotTimer, value);
 }
@@ -379,7 +379,7 @@ void TotTimer(Call& c) {
 void ScanSpeed(Call& c) {
   int value = c.image.GetByte(mem::kMakerScanSpeed);
   codec::CodecIo io = IoOf(c);
-  const bool changed = codec::Scaled(io, value, 1000, 30, 200, 0, 0);
+  const bool changed = codec::Scaled(io, value, {.scale = 1000, .lo = 30, .hi = 200});
   Apply(c, io);
   if (changed) c.image.SetByte(mem::kMakerScanSpeed, static_cast<std::uint8_t>(value));
 }

@@ -19,6 +19,12 @@ CodecIo Typed(const std::string& text) {
   return io;
 }
 
+// The scan speed cell's format and a timer's (0 shows "OFF").
+constexpr ScaledFormat kScanSpeed{.scale = 1000, .lo = 30, .hi = 200};
+constexpr ScaledFormat kTimer{.scale = 1, .lo = 0, .hi = 10, .offText = true};
+constexpr FrequencyField kFirstLinked{.second = false, .linking = true};
+constexpr FrequencyField kSecondLinked{.second = true, .linking = true};
+
 CodecIo Key(int key) {
   CodecIo io;
   io.key = key;
@@ -40,7 +46,7 @@ TEST(FrequencyCodec, CommittedTexts) {
   for (const auto& c : cases) {
     FreqPair rec{true, 160'000'000, 161'000'000, false, false};
     CodecIo io = Typed(c.text);
-    EXPECT_EQ(Frequency(io, rec, false, true), c.changed) << c.text;
+    EXPECT_EQ(Frequency(io, rec, kFirstLinked), c.changed) << c.text;
     EXPECT_EQ(io.outputText, c.shown) << c.text;
     EXPECT_EQ(io.alignment, 2);
     EXPECT_EQ(rec.second, 161'000'000) << "not linked: the second stays";
@@ -50,43 +56,43 @@ TEST(FrequencyCodec, CommittedTexts) {
 TEST(FrequencyCodec, LinkedSecondFollowsAndShowsArrow) {
   FreqPair rec{true, 156'800'000, 156'800'000, false, false};
   CodecIo io = Typed("157.0375");
-  EXPECT_TRUE(Frequency(io, rec, false, true));
+  EXPECT_TRUE(Frequency(io, rec, kFirstLinked));
   EXPECT_EQ(rec.second, 157'037'500);
   CodecIo show;
-  Frequency(show, rec, true, true);
+  Frequency(show, rec, kSecondLinked);
   EXPECT_EQ(show.outputText, "<-");
   EXPECT_EQ(show.alignment, 0);
   // Without the linking flag the second frequency shows itself.
   CodecIo plain;
-  Frequency(plain, rec, true, false);
+  Frequency(plain, rec, {.second = true, .linking = false});
   EXPECT_EQ(plain.outputText, "157.03750");
 }
 
 TEST(FrequencyCodec, EmptyAndKeys) {
   FreqPair rec{true, 156'800'000, 0, false, true};
   CodecIo io;
-  Frequency(io, rec, true, true);
+  Frequency(io, rec, kSecondLinked);
   EXPECT_EQ(io.outputText, "");  // empty mark
   CodecIo typed = Typed("156.05");
-  EXPECT_TRUE(Frequency(typed, rec, true, true));
+  EXPECT_TRUE(Frequency(typed, rec, kSecondLinked));
   EXPECT_FALSE(rec.secondEmpty);
   EXPECT_EQ(rec.second, 156'050'000);
 
   CodecIo dot = Key('.');
-  Frequency(dot, rec, false, true);
+  Frequency(dot, rec, kFirstLinked);
   EXPECT_EQ(dot.request, kOpenEditor);
   EXPECT_EQ(dot.outputText, "156.80000");
   EXPECT_EQ(dot.selStart, 4);
   CodecIo eq = Key('=');
-  Frequency(eq, rec, true, true);
+  Frequency(eq, rec, kSecondLinked);
   EXPECT_EQ(eq.outputText, "156.80000");
   CodecIo digit = Key('7');
-  Frequency(digit, rec, false, true);
+  Frequency(digit, rec, kFirstLinked);
   EXPECT_EQ(digit.outputText, "7");
   EXPECT_EQ(digit.selStart, 1);
   FreqPair unloaded;
   CodecIo enter = Key(kKeyEnter);
-  Frequency(enter, unloaded, false, true);
+  Frequency(enter, unloaded, kFirstLinked);
   EXPECT_EQ(enter.request, kOpenEditor);
   EXPECT_EQ(enter.outputText, "");
 }
@@ -104,19 +110,19 @@ TEST(ScaledCodec, InputsKeysAndOutput) {
   for (const auto& c : cases) {
     int v = c.before;
     CodecIo io = Typed(c.text);
-    EXPECT_EQ(Scaled(io, v, 1000, 30, 200, 0, 0), c.changed) << c.text;
+    EXPECT_EQ(Scaled(io, v, kScanSpeed), c.changed) << c.text;
     EXPECT_EQ(v, c.after) << c.text;
   }
   int v = 100;
   CodecIo show;
-  Scaled(show, v, 1000, 30, 200, 0, 0);
+  Scaled(show, v, kScanSpeed);
   EXPECT_EQ(show.outputText, "  0.100");
   v = 200;
   CodecIo up = Key(kKeySpace);
-  EXPECT_TRUE(Scaled(up, v, 1000, 30, 200, 0, 0));
+  EXPECT_TRUE(Scaled(up, v, kScanSpeed));
   EXPECT_EQ(v, 30);  // wraps
   CodecIo enter = Key(kKeyEnter);
-  Scaled(enter, v, 1000, 30, 200, 0, 0);
+  Scaled(enter, v, kScanSpeed);
   EXPECT_EQ(enter.outputText, "0.030");
   EXPECT_EQ(enter.request, kOpenEditor);
 }
@@ -127,10 +133,10 @@ TEST(ScaledCodec, OffTextForZero) {
   auto previous = SetTextStores(&store, nullptr);
   int v = 0;
   CodecIo io;
-  Scaled(io, v, 1, 0, 10, 1, 0);
+  Scaled(io, v, kTimer);
   EXPECT_EQ(io.outputText, "OFF");
   CodecIo withKey = Key(kKeyEnter);
-  Scaled(withKey, v, 1, 0, 10, 1, 0);
+  Scaled(withKey, v, kTimer);
   EXPECT_EQ(withKey.outputText, "0.000");
   SetTextStores(previous.first, previous.second);
 }
@@ -152,7 +158,7 @@ TEST(IntegerCodec, KeysWrapAndInputs) {
   };
   for (auto& c : cases) {
     int v = c.before;
-    EXPECT_EQ(Integer(c.io, v, 0, 600, 0, 1, nullptr, false), c.changed) << c.io.inputText;
+    EXPECT_EQ(Integer(c.io, v, {.lo = 0, .hi = 600}), c.changed) << c.io.inputText;
     EXPECT_EQ(v, c.after) << c.io.inputText << " key " << c.io.key;
   }
 }
@@ -160,33 +166,33 @@ TEST(IntegerCodec, KeysWrapAndInputs) {
 TEST(IntegerCodec, OffsetStepClampAndEditor) {
   int v = 3;
   CodecIo show;
-  Integer(show, v, 0, 10, 1, 1, nullptr, false);
+  Integer(show, v, {.lo = 0, .hi = 10, .offset = 1});
   EXPECT_EQ(show.outputText, "4");
   CodecIo typed = Typed("14");
-  Integer(typed, v, 0, 100, 1, 5, nullptr, false);
+  Integer(typed, v, {.lo = 0, .hi = 100, .offset = 1, .step = 5});
   EXPECT_EQ(v, 15);  // 13 rounds to the nearest multiple of 5
   v = 300;
   CodecIo clamp;
-  EXPECT_TRUE(Integer(clamp, v, 0, 255, 0, 1, nullptr, true));
+  EXPECT_TRUE(Integer(clamp, v, {.lo = 0, .hi = 255, .clamp = true}));
   EXPECT_EQ(v, 255);
   CodecIo fixed;
-  Integer(fixed, v, 0, 255, 0, 1, "---", false);
+  Integer(fixed, v, {.lo = 0, .hi = 255, .fixedText = "---"});
   EXPECT_EQ(fixed.outputText, "---");
   CodecIo digit = Key('4');
-  Integer(digit, v, 0, 255, 0, 1, nullptr, false);
+  Integer(digit, v, {.lo = 0, .hi = 255});
   EXPECT_EQ(digit.request, kOpenEditor);
   EXPECT_EQ(digit.outputText, "4");
   CodecIo minus = Key('-');
-  Integer(minus, v, 0, 255, 0, 1, nullptr, false);
+  Integer(minus, v, {.lo = 0, .hi = 255});
   EXPECT_EQ(minus.request, kNoRequest);  // '-' only with a negative minimum
   CodecIo enter = Key(kKeyEnter);
-  Integer(enter, v, 0, 255, 0, 1, nullptr, false);
+  Integer(enter, v, {.lo = 0, .hi = 255});
   EXPECT_EQ(enter.request, kOpenEditor);
   EXPECT_EQ(enter.outputText, "255");
   EXPECT_EQ(enter.selLength, 3);
   CodecIo noGrid;
   noGrid.key = kKeySpace;
-  EXPECT_FALSE(Integer(noGrid, v, 0, 255, 0, 1, nullptr, false));
+  EXPECT_FALSE(Integer(noGrid, v, {.lo = 0, .hi = 255}));
 }
 
 TEST(DigitsCodec, CommitAndShow) {
