@@ -137,20 +137,21 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   virtual bool ConfirmMakerWrite();
   virtual void KeyTyped(void* sender, int key);
   virtual void StatusBarResized();
-  // The bus message handler (messages 2-8); ModelFrame adds 27 and 28.
+  // The bus message handler (kMenuStateChanged to kEeDebugToMain); ModelFrame
+  // adds kPlanOptionsChanged and kAttributeChanged.
   virtual void HandleMessage(const Message& message);
   // Hooks of the later parts of the shell (about box, maker tools, tree).
   virtual void OpenAboutBox() {}
-  // Messages 5 and 6: a free debug window, an EEPROM debug window.
+  // kMakerTool5 and kMakerTool6: a free debug window, an EEPROM debug window.
   virtual void OpenMakerTool(int /*messageType*/) {}
-  // Message 7, Debug compare: the bytes changed since the reference image
+  // kMakerTool7, Debug compare: the bytes changed since the reference image
   // (CompareListing), then reference := current, the EEPROM debug windows
-  // repaint (message 23 posted) and the listing is shown (ShowDebugCompare,
+  // repaint (kEeDebugRefresh posted) and the listing is shown (ShowDebugCompare,
   // modal in the editor).
   void DebugCompare();
   virtual void ShowDebugCompare(const std::vector<std::string>& /*lines*/) {}
-  // Message 8, set comparison base: reference := current, without a
-  // listing; the EEPROM debug windows repaint (message 23 posted).
+  // kEeDebugToMain, set comparison base: reference := current, without a
+  // listing; the EEPROM debug windows repaint (kEeDebugRefresh posted).
   void SetComparisonBase();
   virtual bool HasTree() const { return false; }
   virtual void OpenSelectedNodeSheet() {}
@@ -206,7 +207,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   virtual void CloseCurrentSheet();
   virtual bool HasOpenSheet() const { return false; }
   // ---- document commands
-  // The save confirmation: sends message 21; a clean document answers Yes
+  // The save confirmation: sends kCommitEditors; a clean document answers Yes
   // at once; otherwise a Yes/No/Cancel box ("GI_Mess_Confirm_WriteFile"
   // with the document's file name, or "GI_Mess_Confirm_WriteAnother" when
   // `another`). Yes saves (Save As when untitled or `another`); a failed or
@@ -295,7 +296,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   bool FontsChanged() const { return fontsChanged_; }
   // The document path: the file name, or last folder + "Untitled".
   std::string DocumentPath() const;
-  // Counters for tests: warning refreshes and messages 23 sent.
+  // Counters for tests: warning refreshes and kEeDebugRefresh messages sent.
   int WarningRefreshes() const { return warningRefreshes_; }
   const std::string& ResourceFolder() const { return resourceFolder_; }
   AppSettings& Settings() { return settings_; }
@@ -376,9 +377,9 @@ class ModelFrame : public MainFrame {
   // Every argument of the command line (argument 0, the program path,
   // included) that is the maker switch calls maker mode on.
   void ApplyCommandLine(const std::vector<std::string>& arguments);
-  // Message 27: the tree follows the current image (nothing without a tree).
+  // kPlanOptionsChanged: the tree follows the current image (nothing without a tree).
   virtual void AdjustTree() {}
-  // Message 28: the channel list type toggle.
+  // kAttributeChanged: the channel list type toggle.
   virtual void ChannelListToggle(int flip);
 };
 

@@ -26,7 +26,7 @@ struct SettingCell {
   const char* list;       // selection list key
   int greyAddress;        // -1: never grey
   int greyMask;           // grey while this bit is clear
-  bool plansChanged;      // a change rebuilds the tree and the channel sheets (message 27)
+  bool plansChanged;      // a change rebuilds the tree and the channel sheets (kPlanOptionsChanged)
 };
 
 // A display setting: a value 0-3 from two bits, shown through a list that

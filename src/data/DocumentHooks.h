@@ -58,7 +58,7 @@ class DocumentHooks {
   virtual void Send(int type, std::intptr_t v1, std::int32_t v2);
   virtual void Post(int type, std::intptr_t v1, std::int32_t v2);
   virtual void SendText(int type, std::intptr_t v1, std::int32_t v2, const std::string& text);
-  // Status line text (message 4); ordinary colours unless given.
+  // Status line text (kStatusText); ordinary colours unless given.
   void Status(const std::string& text, Color fg = clWindowText, Color bg = clBtnFace);
 
   // ---- popups and boxes ----
@@ -79,7 +79,7 @@ class DocumentHooks {
   // Runs the command of a command label (File New, Clone Read, CallSheet ...)
   // with the cell's index and option text. CL_Menu_Edit_Top comes with the
   // option "GI_PMenu_NoItem" when the Edit menu item has no sub items: the
-  // menu owner fills it from that popup key (message 11).
+  // menu owner fills it from that popup key (kAddPopupItems).
   virtual void RunCommand(int label, int index, const std::string& option) {
     (void)label, (void)index, (void)option;
   }

@@ -27,7 +27,7 @@ class TextStore;
 class PrintHost {
  public:
   virtual ~PrintHost() = default;
-  // Open editors commit (message 21).
+  // Open editors commit (kCommitEditors).
   virtual void CommitEditors() = 0;
   // The key of the sheet open in the main window; "" when none is open.
   virtual std::string OpenSheetKey() const = 0;

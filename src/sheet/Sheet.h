@@ -92,8 +92,8 @@ class Sheet {
   // opened the sheet). `images` is not owned.
   Sheet(void* parentWindow, const CellAccessContext* parentContext, int requestedLabel,
         int requestedIndex, TextStore& store, std::string key, ImageList* images);
-  // Saves the column widths (screen, not popup), sends message 1 with the
-  // grid and unsubscribes from the bus.
+  // Saves the column widths (screen, not popup), sends kSheetDestroyed with
+  // the grid and unsubscribes from the bus.
   virtual ~Sheet();
   Sheet(const Sheet&) = delete;
   Sheet& operator=(const Sheet&) = delete;

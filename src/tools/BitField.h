@@ -1,6 +1,6 @@
 // The bit-field window's core: one byte of the EEPROM debug window shown as
 // eight bit cells B7 ... B0 that the user toggles, then handed back to the
-// byte cell exactly once (OK, focus loss or message 21) or dropped (Cancel,
+// byte cell exactly once (OK, focus loss or kCommitEditors) or dropped (Cancel,
 // or the end of the byte cell's sheet).
 //
 // The byte travels as a value shifted left by 18 bits, as the hex byte codec
@@ -57,7 +57,8 @@ enum class BitFieldEnd {
 // happens once whichever way comes first.
 class BitFieldEdit {
  public:
-  // `ownerGrid` names the byte cell's sheet as message 1 names it (its grid).
+  // `ownerGrid` names the byte cell's sheet as kSheetDestroyed names it (its
+  // grid).
   BitFieldEdit(int value, const void* ownerGrid) : value_(value), ownerGrid_(ownerGrid) {}
 
   int Value() const { return value_; }
@@ -71,7 +72,7 @@ class BitFieldEdit {
   BitFieldEnd Ok() { return End(BitFieldEnd::Apply); }
   BitFieldEnd FocusLost() { return End(BitFieldEnd::Apply); }
   BitFieldEnd Cancel() { return End(BitFieldEnd::Discard); }
-  // Message 21 (commit open editors) applies; message 1 for the owner's
+  // kCommitEditors applies; kSheetDestroyed for the owner's
   // grid (its sheet is being destroyed) discards; others change nothing.
   BitFieldEnd OnMessage(const Message& m);
 

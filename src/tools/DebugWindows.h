@@ -46,7 +46,7 @@ EeDebugReaction EeDebugReactionTo(const Message& m);
 std::optional<std::string> DebugWindowLineOf(const Message& m);
 
 // While at least one feed exists (one per open free debug window), every
-// line of a serial trace is also sent on the message bus as message 22, so
+// line of a serial trace is also sent on the message bus as kDebugText, so
 // that a technician watches the exchange with the radio live.
 class DebugTextFeed {
  public:

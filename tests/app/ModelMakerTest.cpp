@@ -245,7 +245,7 @@ TEST(ModelSelection, OpenedFileOfAnotherModelReloadsTheTemplateWithoutAsking) {
   EXPECT_EQ(p.frame->FileName(), path);
 }
 
-// Message 28 with argument 1 (the list type command) switches the channel
+// kAttributeChanged with argument 1 (the list type command) switches the channel
 // list between all and only usable channels; argument 0 (a row that may
 // have to go) keeps the setting.
 TEST(ChannelListType, MessageWithArgumentOneFlipsTheSetting) {

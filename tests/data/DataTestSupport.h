@@ -76,7 +76,7 @@ class FakeHooks : public DocumentHooks {
       if (r.type == type) v.push_back(r);
     return v;
   }
-  // The last status text shown (message 4), if any.
+  // The last status text shown (kStatusText), if any.
   std::optional<BusRecord> LastStatus() const {
     for (auto it = bus.rbegin(); it != bus.rend(); ++it)
       if (it->type == msg::kStatusText) return *it;

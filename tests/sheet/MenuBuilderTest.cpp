@@ -1,6 +1,6 @@
 // The menu builder: items read from "_Body" with levels, state refresh
 // through the label handler, the parent cell request, the default click,
-// mirrored popup items (messages 10 and 11) and reference-checked freeing.
+// mirrored popup items (kRemoveMirroredItems and kAddPopupItems) and reference-checked freeing.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The maker tools' core: the Debug compare listing and the comparison base,
-// the main frame's reactions to messages 5-8 over the shipped resources and
+// the main frame's reactions to kMakerTool5 to kEeDebugToMain over the shipped resources and
 // the maker menu items that send them, the EEPROM debug window's cells and
 // messages, the bit-field window's value, sheet and single ending, and the
 // live feed of serial trace lines to the free debug windows.
@@ -123,7 +123,7 @@ struct Program {
     SetBus(nullptr);
     SetTextStores(nullptr, nullptr);
   }
-  // The latest listing of Debug compare (message 7).
+  // The latest listing of Debug compare (kMakerTool7).
   Lines Compare() {
     bus.Send(msg::kMakerTool7, 0, 0);
     return frame->listings.empty() ? Lines{"(no listing)"} : frame->listings.back();

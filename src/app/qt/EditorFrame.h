@@ -54,14 +54,14 @@ class EditorFrame : public ModelFrame {
   void RunCommand(int label, int index, const std::string& option) override;
   // Help on this item (the cell popup menu, F1): the label's help topic.
   void ShowHelpFor(int label) override;
-  // Message 3: the about box.
+  // kMainFrame: the about box.
   void OpenAboutBox() override;
-  // Messages 5 and 6 (maker tools): a free debug window, an EEPROM debug
-  // window; message 7: the Debug compare listing over the sheet area.
+  // kMakerTool5 and kMakerTool6 (maker tools): a free debug window, an
+  // EEPROM debug window; kMakerTool7: the Debug compare listing over the sheet area.
   void OpenMakerTool(int messageType) override;
   void ShowDebugCompare(const std::vector<std::string>& lines) override;
   bool UsesDevicePath() const override;
-  // Message 28: after the setting flipped, the sheet is reopened and the
+  // kAttributeChanged: after the setting flipped, the sheet is reopened and the
   // cursor put on the slot to show.
   void ChannelListToggle(int flip) override;
   // After an undo or redo: the open sheet is built again at its place (its

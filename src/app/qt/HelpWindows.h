@@ -26,7 +26,7 @@ class HelpWindows {
   // The topic of a cell label (0, the contents, when it has none).
   void ShowTopicOf(int label);
   void ShowTopic(int context);
-  // Message 3: a new about box.
+  // kMainFrame: a new about box.
   void OpenAboutBox();
   // The program ends: the help window closes (keeping its placement).
   void Close();

@@ -2,8 +2,9 @@
 // from "GI_Menu_Main") shown in a QMenuBar. Each item becomes an action
 // (a submenu when it has items, a separator for "-"); captions, check marks,
 // hidden and disabled states follow the items whenever the builder
-// refreshes them (message 9, after every click, and when a menu opens);
-// items added or removed under an item (messages 10 and 11) are rebuilt.
+// refreshes them (kRefreshMenuStates, after every click, and when a menu
+// opens); items added or removed under an item (kRemoveMirroredItems and
+// kAddPopupItems) are rebuilt.
 // Choosing an action runs the item's choice, a value taken from the item
 // (Qt emits the choice after the menu has closed, when the item may be gone).
 #pragma once

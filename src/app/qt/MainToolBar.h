@@ -1,7 +1,7 @@
 // The toolbar from the resources (key "GI_ToolBar_Main"): one button per
 // body line with its "ImageIndex" picture and the line's display text as its
 // hint, "-" an 8-pixel gap, "/" the start of a new row. A click runs the
-// label handler on the button's cell with the Enter key; on message 20 every
+// label handler on the button's cell with the Enter key; on kToolbarRefresh every
 // button takes its state from the handler (checked: pressed, disabled).
 #pragma once
 
@@ -33,7 +33,7 @@ class MainToolBar : public QObject {
   ~MainToolBar() override;
 
   void Build();
-  // Message 20: the buttons' states through the label handler.
+  // kToolbarRefresh: the buttons' states through the label handler.
   void RefreshStates();
   void SetVisible(bool visible);
 

@@ -395,7 +395,7 @@ void CloneCommands::AfterRead(cmcCloneResult& result) {
   // The radio's memory as read, before anything of ours touches it.
   SaveBackup(result.image, BackupKind::Read);
   // The model's after-read step (the model of the image without asking,
-  // the normalizing pass and message 27); untitled and modified.
+  // the normalizing pass and kPlanOptionsChanged); untitled and modified.
   // One step of the change history: undo puts the document back as it was.
   frame_.Doc().AdoptReadImage(result.image, [] { return CloneReadStepName(); });
   frame_.UpdateTitle();

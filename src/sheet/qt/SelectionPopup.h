@@ -2,7 +2,7 @@
 // sheet in popup mode, the cell's current value focused. A choice (click,
 // Enter, double click) goes back to the cell through the label handler and
 // the window closes; Escape, a click outside, the end of the owner's sheet
-// and message 21 close it too.
+// and kCommitEditors close it too.
 #pragma once
 
 #include <QWidget>
@@ -38,7 +38,7 @@ class SelectionPopup : public QWidget {
   void Place(const QRect& cellGlobal);
 
   SheetView* view_ = nullptr;
-  const void* ownerGrid_ = nullptr;  // the owner sheet's grid model (message 1)
+  const void* ownerGrid_ = nullptr;  // the owner sheet's grid model (kSheetDestroyed)
   bool subscribed_ = false;
 };
 

@@ -53,7 +53,7 @@ class SheetView : public QWidget {
   // Returns the new sheet (owned by the view).
   Sheet* Open(const std::string& sheetKey, const OpenOptions& options);
   Sheet* Open(const std::string& sheetKey) { return Open(sheetKey, OpenOptions{}); }
-  // Destroys the open sheet (its column widths are saved, message 1 is sent).
+  // Destroys the open sheet (its column widths are saved, kSheetDestroyed is sent).
   void Close();
 
   bool IsOpen() const { return sheet_ != nullptr; }

@@ -2,8 +2,8 @@
 // debug window showing the byte's eight bits (B7 ... B0, "o" when set). Space
 // or a click toggles a bit; OK, Enter or the window losing the focus (a
 // click elsewhere) hands the byte back to the cell once, as an ordinary
-// change of the current image; Cancel and Escape drop it. Message 21 applies,
-// message 1 for the cell's grid drops it. The sheet comes from the OVL text
+// change of the current image; Cancel and Escape drop it. kCommitEditors
+// applies, kSheetDestroyed for the cell's grid drops it. The sheet comes from the OVL text
 // the core generates, loaded into the window's own text store.
 #pragma once
 

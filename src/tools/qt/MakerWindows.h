@@ -22,8 +22,8 @@ class SheetView;
 class cuiGrid;
 struct Message;
 
-// A window that collects the text of every message 22 as a line (while it
-// is open, the serial trace's lines are sent as message 22). Not modal;
+// A window that collects the text of every kDebugText message as a line
+// (while it is open, the serial trace's lines are sent as kDebugText). Not modal;
 // several may be open; it deletes itself when closed.
 class cuiDebugWin : public QWidget {
   Q_OBJECT
@@ -47,7 +47,8 @@ class cuiDebugWin : public QWidget {
 // column and 16 byte columns that edit like any cell, bytes that differ from
 // the reference image in red. Modeless, the main window stays enabled; OK
 // closes it, "Set Comp" makes the current image the reference, "Redraw"
-// sends message 27. Message 23 repaints it, message 24 focuses the byte of
+// sends kPlanOptionsChanged. kEeDebugRefresh repaints it, kEeDebugFocus
+// focuses the byte of
 // an address. It deletes itself when closed.
 class cuiEeDebugWin : public QDialog {
   Q_OBJECT

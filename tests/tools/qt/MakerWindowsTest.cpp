@@ -1,7 +1,7 @@
 // The maker tools in the editor, driven as a person does (menus by their
 // mnemonics, keys through the focused window, clicks on buttons and cells):
 // the Maker menu only in maker mode; the EEPROM debug window (size, the
-// main window enabled, message 24, a typed byte that is an ordinary change
+// main window enabled, kEeDebugFocus, a typed byte that is an ordinary change
 // of the document, Set Comp); the bit-field window (the bits shown, a click
 // toggling, OK, Cancel, a click elsewhere); Debug compare; and the free
 // debug window showing the trace of a Clone Read against the simulator.
@@ -77,7 +77,7 @@ struct Editor : test::EditorFixture {
     UserInput::WaitFor([] { return TopLevel<cuiEeDebugWin>() != nullptr; });
     return TopLevel<cuiEeDebugWin>();
   }
-  // Focuses the byte of an address (message 24, as F3 and F4 post it).
+  // Focuses the byte of an address (kEeDebugFocus, as F3 and F4 post it).
   bool FocusByte(cuiEeDebugWin* w, int address) {
     bus.Post(msg::kEeDebugFocus, 0, address);
     const EeDebugCell cell = EeDebugCellOf(address);
@@ -238,7 +238,7 @@ class MakerWindowsTest : public QObject {
     QVERIFY(UserInput::WaitFor([] { return BitFieldWindow::Current() != nullptr; }));
     UserInput::Press(Qt::Key_Space);
     QPointer<BitFieldWindow> open = BitFieldWindow::Current();
-    w->View()->Close();  // the sheet goes: message 1 for its grid
+    w->View()->Close();  // the sheet goes: kSheetDestroyed for its grid
     QVERIFY(UserInput::WaitFor([&] { return open.isNull(); }));
     QCOMPARE(int(e.frame->Current().GetByte(address)), 0x00);
   }
