@@ -19,7 +19,7 @@ namespace twk {
 namespace {
 
 // Counts the received bytes at the line speed they arrived with.
-class LineMeter : public cmcCloneObserver {
+class LineMeter : public CloneObserver {
  public:
   void OnPortOpen(const std::string& settings, bool ok) override {
     if (ok) baud_ = std::atoi(settings.c_str());
@@ -42,7 +42,7 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-void Transfer(benchmark::State& state, cmcCloneMode mode, cmcSpeed speed) {
+void Transfer(benchmark::State& state, CloneMode mode, CloneSpeed speed) {
   const std::filesystem::path cache = std::filesystem::temp_directory_path() / "twk208-bench-cache";
   setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   test::SimProcess sim({"--baud", "auto"});
@@ -75,7 +75,7 @@ void Transfer(benchmark::State& state, cmcCloneMode mode, cmcSpeed speed) {
       t1 = std::chrono::steady_clock::now();
       meter.transferStart = meter.seconds;
       auto finish = [&](cmcCloneResult& rr) { code = rr.code, done = true; };
-      if (mode == cmcCloneMode::Read)
+      if (mode == CloneMode::Read)
         engine.StartRead(ReadRangeList(), finish);
       else
         engine.StartWrite(image, WriteRangeList(false), finish);
@@ -98,10 +98,10 @@ void Transfer(benchmark::State& state, cmcCloneMode mode, cmcSpeed speed) {
   state.counters["cpu_pct"] = cpu * 100;
 }
 
-void BM_CloneRead9600(benchmark::State& state) { Transfer(state, cmcCloneMode::Read, cmcSpeed::Standard); }
-void BM_CloneWrite9600(benchmark::State& state) { Transfer(state, cmcCloneMode::Write, cmcSpeed::Standard); }
-void BM_CloneRead38400(benchmark::State& state) { Transfer(state, cmcCloneMode::Read, cmcSpeed::High); }
-void BM_CloneWrite38400(benchmark::State& state) { Transfer(state, cmcCloneMode::Write, cmcSpeed::High); }
+void BM_CloneRead9600(benchmark::State& state) { Transfer(state, CloneMode::Read, CloneSpeed::Standard); }
+void BM_CloneWrite9600(benchmark::State& state) { Transfer(state, CloneMode::Write, CloneSpeed::Standard); }
+void BM_CloneRead38400(benchmark::State& state) { Transfer(state, CloneMode::Read, CloneSpeed::High); }
+void BM_CloneWrite38400(benchmark::State& state) { Transfer(state, CloneMode::Write, CloneSpeed::High); }
 BENCHMARK(BM_CloneRead9600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CloneWrite9600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CloneRead38400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

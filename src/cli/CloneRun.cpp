@@ -56,12 +56,12 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
   return true;
 }
 
-bool TakeSpeedOption(std::vector<std::string>& args, cmcSpeed* speed) {
-  *speed = cmcSpeed::Standard;
+bool TakeSpeedOption(std::vector<std::string>& args, CloneSpeed* speed) {
+  *speed = CloneSpeed::Standard;
   std::string value;
   if (!TakeOption(args, "--speed", &value)) return true;
   if (value == "high") {
-    *speed = cmcSpeed::High;
+    *speed = CloneSpeed::High;
   } else if (value != "standard") {
     std::fprintf(stderr, "twk208-cli: --speed takes high or standard, not '%s'\n", value.c_str());
     return false;
@@ -96,7 +96,7 @@ CloneOutcome RunClone(const CloneJob& job) {
   control.SetIdentificationHandler([&](cmcCloneResult& r) { CheckIdentity(r, out.info); });
   control.SetReadHandler([](cmcCloneResult& r) { CheckImage(r); });
   const bool tty = IsTerminal(stderr);
-  const char* what = job.mode == cmcCloneMode::Write ? "Writing" : "Reading";
+  const char* what = job.mode == CloneMode::Write ? "Writing" : "Reading";
   bool barShown = false;
   control.SetProgressHooks(
       [&] {
@@ -128,12 +128,12 @@ CloneOutcome RunClone(const CloneJob& job) {
   };
   control.SetCodes(kModelCode, 0);
   control.StartIdentification([&](cmcCloneResult& r) {
-    if (r.code != kCmcOk || job.mode == cmcCloneMode::Identify) {
+    if (r.code != kCmcOk || job.mode == CloneMode::Identify) {
       finish(r);
       return;
     }
     control.SetImageSize(EepromImage::kModelSize);
-    if (job.mode == cmcCloneMode::Read) {
+    if (job.mode == CloneMode::Read) {
       control.StartRead(ReadRangeList(), [&](cmcCloneResult& rr) {
         if (rr.code == kCmcOk) {
           out.image.Assign(rr.image);

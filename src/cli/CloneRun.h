@@ -13,13 +13,13 @@ namespace twk::cli {
 
 struct CloneJob {
   std::string portArg;                // number 1..256 or a device path
-  cmcCloneMode mode = cmcCloneMode::Identify;
+  CloneMode mode = CloneMode::Identify;
   const EepromImage* image = nullptr; // write: the image to send
   bool makerMode = false;
   // Saves the automatic backup: the image read, or the image about to be
   // written (after the identification, before the write).
   bool backup = true;
-  cmcSpeed speed = cmcSpeed::Standard;  // --speed high: the high-speed preset first
+  CloneSpeed speed = CloneSpeed::Standard;  // --speed high: the high-speed preset first
 };
 
 struct CloneOutcome {
@@ -39,7 +39,7 @@ CloneOutcome RunClone(const CloneJob& job);
 bool TakePortOption(std::vector<std::string>& args, std::string* port);
 // Finds "--speed high|standard" (and removes it); standard when absent;
 // false with a message for any other value.
-bool TakeSpeedOption(std::vector<std::string>& args, cmcSpeed* speed);
+bool TakeSpeedOption(std::vector<std::string>& args, CloneSpeed* speed);
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string* value);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

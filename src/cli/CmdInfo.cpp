@@ -19,7 +19,7 @@ int RunInfo(const std::vector<std::string>& argv) {
   if (!portGiven)
     return job.portArg.empty() ? UsageError("info", "name the port with --port PORT (1-256 or a device path)")
                                : kUsageExit;  // a bad port, named already
-  job.mode = cmcCloneMode::Identify;
+  job.mode = CloneMode::Identify;
   const CloneOutcome out = RunClone(job);
   if (out.code != 0) return out.code;
   const CloneInfo& info = out.info;

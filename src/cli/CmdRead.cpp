@@ -37,7 +37,7 @@ int RunRead(const std::vector<std::string>& argv) {
                  problem.c_str());
     return kCloneFileExitBase + kCloneFileOpen;
   }
-  job.mode = cmcCloneMode::Read;
+  job.mode = CloneMode::Read;
   const CloneOutcome out = RunClone(job);
   if (out.code != 0) return out.code;
   cmcCloneResult result;

@@ -65,7 +65,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   const EepromImage& tmpl = document.Template();
   // The editor's Clone Write gate: an image with errors is never sent.
   if (int status = RefuseImageWithErrors(image)) return status;
-  job.mode = cmcCloneMode::Write;
+  job.mode = CloneMode::Write;
   job.image = &image;
   const CloneOutcome out = RunClone(job);
   if (out.code != 0) return out.code;
@@ -83,7 +83,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   if (!verify) return 0;
   // Read the memory back and compare every byte that was sent.
   CloneJob readBack = job;
-  readBack.mode = cmcCloneMode::Read;
+  readBack.mode = CloneMode::Read;
   readBack.image = nullptr;
   readBack.backup = false;  // what was sent is in the write's backup
   const CloneOutcome back = RunClone(readBack);

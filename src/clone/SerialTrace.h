@@ -16,7 +16,7 @@ namespace twk {
 std::string SerialTraceFolder();
 constexpr int kSerialTracesKept = 10;
 
-class SerialTrace : public cmcCloneObserver {
+class SerialTrace : public CloneObserver {
  public:
   // Creates the trace file at once; a trace that cannot be written is
   // silently skipped (Path() is then empty): tracing never stops a transfer.

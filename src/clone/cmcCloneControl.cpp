@@ -18,7 +18,7 @@ std::string CloneInfo::Comment() const {
 }
 
 int CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode, int secondCode) {
-  if (result.code != kCmcOk || result.mode != cmcCloneMode::Identify) return result.code;
+  if (result.code != kCmcOk || result.mode != CloneMode::Identify) return result.code;
   if (result.firstCode != modelCode || result.secondCode != secondCode)
     return result.code = kCmcWrongModel;
   info.modelCode = result.firstCode;
@@ -32,7 +32,7 @@ int CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode, int se
 }
 
 int CheckImage(cmcCloneResult& result) {
-  if (result.code != kCmcOk || result.mode != cmcCloneMode::Read) return result.code;
+  if (result.code != kCmcOk || result.mode != CloneMode::Read) return result.code;
   if (!result.image.InRange(mem::kFormatMarker) ||
       result.image.GetByte(mem::kFormatMarker) != mem::kFormatMarkerValue)
     result.code = kCmcBadImage;
@@ -114,7 +114,7 @@ std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
 
 bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
   if (failed.records > 0) return false;
-  if (failed.mode == cmcCloneMode::Write && failed.requestSent) return false;
+  if (failed.mode == CloneMode::Write && failed.requestSent) return false;
   switch (failed.code) {
     case kCmcEchoError:
     case kCmcNoAnswer:
@@ -168,22 +168,22 @@ int cmcCloneControl::ProgressCells() const {
 bool cmcCloneControl::StartIdentification(Completion done) {
   // Every command starts with its identification: at the chosen speed again.
   if (!engine_.Busy()) fellBack_ = false;
-  return Start(cmcCloneMode::Identify, nullptr, nullptr, std::move(done));
+  return Start(CloneMode::Identify, nullptr, nullptr, std::move(done));
 }
 
-bool cmcCloneControl::StartRead(const cmcRangeList& ranges, Completion done) {
-  return Start(cmcCloneMode::Read, nullptr, &ranges, std::move(done));
+bool cmcCloneControl::StartRead(const CloneRangeList& ranges, Completion done) {
+  return Start(CloneMode::Read, nullptr, &ranges, std::move(done));
 }
 
-bool cmcCloneControl::StartWrite(const EepromImage& image, const cmcRangeList& ranges,
+bool cmcCloneControl::StartWrite(const EepromImage& image, const CloneRangeList& ranges,
                                  Completion done) {
-  return Start(cmcCloneMode::Write, &image, &ranges, std::move(done));
+  return Start(CloneMode::Write, &image, &ranges, std::move(done));
 }
 
-bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
-                            const cmcRangeList* ranges, Completion done) {
+bool cmcCloneControl::Start(CloneMode mode, const EepromImage* image,
+                            const CloneRangeList* ranges, Completion done) {
   if (engine_.Busy()) return false;
-  transferSpeed_ = fellBack_ ? cmcSpeed::Standard : speed_;
+  transferSpeed_ = fellBack_ ? CloneSpeed::Standard : speed_;
   ApplyPreset(engine_, transferSpeed_, comPort_, kModelCode, devicePath_);
   static const char* kWhat[] = {"none", "info", "read", "write"};
   if (tracing_) {
@@ -195,19 +195,19 @@ bool cmcCloneControl::Start(cmcCloneMode mode, const EepromImage* image,
     engine_.SetObserver(nullptr);
   }
   expected_ = ranges ? RangeListBytes(*ranges) : 0;
-  if (ranges != &ranges_) ranges_ = ranges ? *ranges : cmcRangeList{};
+  if (ranges != &ranges_) ranges_ = ranges ? *ranges : CloneRangeList{};
   auto cb = [this](cmcCloneResult& r) { Completed(r); };
   bool ok = false;
   switch (mode) {
-    case cmcCloneMode::Identify: ok = engine_.StartIdentification(cb); break;
-    case cmcCloneMode::Read: ok = engine_.StartRead(*ranges, cb); break;
-    case cmcCloneMode::Write: ok = engine_.StartWrite(*image, *ranges, cb); break;
+    case CloneMode::Identify: ok = engine_.StartIdentification(cb); break;
+    case CloneMode::Read: ok = engine_.StartRead(*ranges, cb); break;
+    case CloneMode::Write: ok = engine_.StartWrite(*image, *ranges, cb); break;
     default: break;
   }
   if (!ok) return false;
   mode_ = mode;
   completion_ = std::move(done);
-  if (mode != cmcCloneMode::Identify && !progressUp_) {
+  if (mode != CloneMode::Identify && !progressUp_) {
     progressUp_ = true;
     if (progressOpen_) progressOpen_();
     repaint_->SetInterval(30);
@@ -232,15 +232,15 @@ bool cmcCloneControl::RetryAtStandardSpeed(cmcCloneResult& failed) {
 }
 
 void cmcCloneControl::Completed(cmcCloneResult& result) {
-  if (transferSpeed_ == cmcSpeed::High && !fellBack_ && MayRetryAtStandardSpeed(result) &&
+  if (transferSpeed_ == CloneSpeed::High && !fellBack_ && MayRetryAtStandardSpeed(result) &&
       RetryAtStandardSpeed(result))
     return;
-  if (result.mode == cmcCloneMode::Identify) {
+  if (result.mode == CloneMode::Identify) {
     if (identHandler_)
       identHandler_(result);
     else if (result.code == kCmcOk)
       result.code = kCmcWrongModel;
-  } else if (result.mode == cmcCloneMode::Read) {
+  } else if (result.mode == CloneMode::Read) {
     if (readHandler_)
       readHandler_(result);
     else if (result.code == kCmcOk)

@@ -117,10 +117,10 @@ class cmcCloneControl {
   // transfer fails in a way MayRetryAtStandardSpeed accepts, the same
   // transfer runs once more with the standard preset, the notice sink is
   // told, and the rest of the command stays at the standard speed.
-  void SetSpeed(cmcSpeed speed) { speed_ = speed; }
-  cmcSpeed Speed() const { return speed_; }
+  void SetSpeed(CloneSpeed speed) { speed_ = speed; }
+  CloneSpeed Speed() const { return speed_; }
   // The speed of the running (or the last) transfer.
-  cmcSpeed TransferSpeed() const { return transferSpeed_; }
+  CloneSpeed TransferSpeed() const { return transferSpeed_; }
   // True once the running command has fallen back to the standard speed.
   bool FellBack() const { return fellBack_; }
   // Receives the text of "GI_Mess_CloneSpeed_Fallback" ("" without a text
@@ -133,17 +133,17 @@ class cmcCloneControl {
   void SetCodes(int modelCode, int second) { engine_.SetCodes(modelCode, second); }
   void SetImageSize(int bytes) { engine_.SetImageSize(bytes); }
   bool StartIdentification(Completion done);
-  bool StartRead(const cmcRangeList& ranges, Completion done);
-  bool StartWrite(const EepromImage& image, const cmcRangeList& ranges, Completion done);
+  bool StartRead(const CloneRangeList& ranges, Completion done);
+  bool StartWrite(const EepromImage& image, const CloneRangeList& ranges, Completion done);
 
-  cmcCloneMode Mode() const { return mode_; }
+  CloneMode Mode() const { return mode_; }
   int ExpectedDataBytes() const { return expected_; }
   int DataBytes() const { return engine_.DataBytes(); }
   // Lit cells of the 32-cell progress bar: data bytes x 33 / expected.
   int ProgressCells() const;
 
  private:
-  bool Start(cmcCloneMode mode, const EepromImage* image, const cmcRangeList* ranges,
+  bool Start(CloneMode mode, const EepromImage* image, const CloneRangeList* ranges,
              Completion done);
   void Completed(cmcCloneResult& result);
   bool RetryAtStandardSpeed(cmcCloneResult& failed);
@@ -153,12 +153,12 @@ class cmcCloneControl {
   cmcCloneEngine engine_;
   int comPort_ = 1;
   std::string devicePath_;
-  cmcSpeed speed_ = cmcSpeed::Standard;
-  cmcSpeed transferSpeed_ = cmcSpeed::Standard;
+  CloneSpeed speed_ = CloneSpeed::Standard;
+  CloneSpeed transferSpeed_ = CloneSpeed::Standard;
   bool fellBack_ = false;
-  cmcRangeList ranges_;
+  CloneRangeList ranges_;
   std::function<void(const std::string&, const cmcCloneResult&)> noticeSink_;
-  cmcCloneMode mode_ = cmcCloneMode::None;
+  CloneMode mode_ = CloneMode::None;
   int expected_ = 0;
   Handler identHandler_, readHandler_;
   Completion completion_;

@@ -33,18 +33,18 @@ const char kMaker[] = "Zelt Inc.";
 
 }  // namespace
 
-const cmcRangeList& ReadRangeList() {
-  static const cmcRangeList list{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
+const CloneRangeList& ReadRangeList() {
+  static const CloneRangeList list{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
   return list;
 }
 
-const cmcRangeList& WriteRangeList(bool makerMode) {
-  static const cmcRangeList maker{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
-  static const cmcRangeList normal{{mem::kClonedFirst, mem::kWriteLastNormal}, {1, 0}};
+const CloneRangeList& WriteRangeList(bool makerMode) {
+  static const CloneRangeList maker{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
+  static const CloneRangeList normal{{mem::kClonedFirst, mem::kWriteLastNormal}, {1, 0}};
   return makerMode ? maker : normal;
 }
 
-int RangeListBytes(const cmcRangeList& list) {
+int RangeListBytes(const CloneRangeList& list) {
   int total = 0;
   for (const auto& r : list) {
     if (r.end < r.start) break;
@@ -105,11 +105,11 @@ std::string SpeedChangeScript(const char* scriptLine, int firstCode, int rateByt
 std::string StandardPortScript(int firstCode) { return SpeedChangeScript("4800,N,8,1", firstCode, 0x43); }
 std::string HighSpeedPortScript(int firstCode) { return SpeedChangeScript("9600,N,8,1", firstCode, 0x39); }
 
-int PresetBaud(cmcSpeed speed) { return speed == cmcSpeed::High ? 38400 : 9600; }
+int PresetBaud(CloneSpeed speed) { return speed == CloneSpeed::High ? 38400 : 9600; }
 
-void ApplyPreset(cmcCloneEngine& engine, cmcSpeed speed, int comPort, int firstCode,
+void ApplyPreset(cmcCloneEngine& engine, CloneSpeed speed, int comPort, int firstCode,
                  const std::string& devicePath) {
-  const bool high = speed == cmcSpeed::High;
+  const bool high = speed == CloneSpeed::High;
   engine.SetPortScript(high ? HighSpeedPortScript(firstCode) : StandardPortScript(firstCode));
   engine.SetTransferPort(comPort, high ? "38400,N,8,1" : "9600,N,8,1", devicePath);
   engine.SetRequestPreamble(high ? 48 : 12);
@@ -119,7 +119,7 @@ void ApplyPreset(cmcCloneEngine& engine, cmcSpeed speed, int comPort, int firstC
 
 void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode,
                          const std::string& devicePath) {
-  ApplyPreset(engine, cmcSpeed::Standard, comPort, firstCode, devicePath);
+  ApplyPreset(engine, CloneSpeed::Standard, comPort, firstCode, devicePath);
 }
 
 cmcCloneEngine::cmcCloneEngine(TimerService& timers, std::unique_ptr<SerialDevice> device)
@@ -143,28 +143,28 @@ void cmcCloneEngine::SetTransferPort(int comPort, const std::string& lineSetting
 }
 
 bool cmcCloneEngine::StartIdentification(Completion done) {
-  return Begin(cmcCloneMode::Identify, nullptr, std::move(done));
+  return Begin(CloneMode::Identify, nullptr, std::move(done));
 }
 
-bool cmcCloneEngine::StartRead(const cmcRangeList& ranges, Completion done) {
-  return Begin(cmcCloneMode::Read, &ranges, std::move(done));
+bool cmcCloneEngine::StartRead(const CloneRangeList& ranges, Completion done) {
+  return Begin(CloneMode::Read, &ranges, std::move(done));
 }
 
-bool cmcCloneEngine::StartWrite(const EepromImage& image, const cmcRangeList& ranges,
+bool cmcCloneEngine::StartWrite(const EepromImage& image, const CloneRangeList& ranges,
                                 Completion done) {
   if (Busy()) return false;
-  if (!Begin(cmcCloneMode::Write, &ranges, std::move(done))) return false;
+  if (!Begin(CloneMode::Write, &ranges, std::move(done))) return false;
   result_->image.Assign(image);
   return true;
 }
 
-bool cmcCloneEngine::Begin(cmcCloneMode mode, const cmcRangeList* ranges, Completion done) {
+bool cmcCloneEngine::Begin(CloneMode mode, const CloneRangeList* ranges, Completion done) {
   if (Busy()) return false;
   completion_ = std::move(done);
   mode_ = mode;
   records_ = 0;
   dataBytes_ = 0;
-  ranges_ = ranges ? *ranges : cmcRangeList{};
+  ranges_ = ranges ? *ranges : CloneRangeList{};
   currentRange_ = 0;
   currentAddress_ = ranges_.empty() ? 0 : ranges_[0].start;
   result_ = std::make_unique<cmcCloneResult>();
@@ -435,9 +435,9 @@ void cmcCloneEngine::ActOpen(State* next) {
     return;
   }
   switch (mode_) {
-    case cmcCloneMode::Identify: *next = kSendIdentRequest; break;
-    case cmcCloneMode::Read: *next = kSendReadRequest; break;
-    case cmcCloneMode::Write: *next = kSendWriteRequest; break;
+    case CloneMode::Identify: *next = kSendIdentRequest; break;
+    case CloneMode::Read: *next = kSendReadRequest; break;
+    case CloneMode::Write: *next = kSendWriteRequest; break;
     default: result_->code = kCmcPortError, *next = kFinish; break;
   }
 }
@@ -571,14 +571,14 @@ int cmcCloneEngine::CoverageCheck() const {
   return kCmcMissingData;
 }
 
-const cmcRange* cmcCloneEngine::CurrentRange() const {
+const CloneRange* cmcCloneEngine::CurrentRange() const {
   if (currentRange_ >= ranges_.size()) return nullptr;
-  const cmcRange& r = ranges_[currentRange_];
+  const CloneRange& r = ranges_[currentRange_];
   return r.end < r.start ? nullptr : &r;
 }
 
 void cmcCloneEngine::BuildRecord() {
-  const cmcRange* r = CurrentRange();
+  const CloneRange* r = CurrentRange();
   int n = 16 - currentAddress_ % 16;
   n = std::min(n, r->end - currentAddress_ + 1);
   frame_.PushN(0xFE, records_ == 0 ? dataPreambleFirst_ : dataPreambleLater_);
@@ -598,7 +598,7 @@ bool cmcCloneEngine::ActSendData(State* next) {
   bool progress = false;
   *next = kSendData;
   for (int pass = 0; pass < 8; ++pass) {
-    const cmcRange* r = CurrentRange();
+    const CloneRange* r = CurrentRange();
     // Every range built: the records still staged go out below, once the
     // port has room; the end frame follows when nothing is left.
     const bool allBuilt = r == nullptr;
@@ -606,7 +606,7 @@ bool cmcCloneEngine::ActSendData(State* next) {
       if (port_.Pending() == 0 && frame_.Empty()) *next = kSendEnd;
     } else if (currentAddress_ > r->end) {
       ++currentRange_;
-      if (const cmcRange* n = CurrentRange()) currentAddress_ = n->start;
+      if (const CloneRange* n = CurrentRange()) currentAddress_ = n->start;
     } else {
       BuildRecord();
     }

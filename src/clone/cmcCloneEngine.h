@@ -22,7 +22,7 @@ namespace twk {
 
 // Result codes of a transfer (the engine sets 0-10 and 17; the clone
 // controller's checks set 11-16).
-enum cmcCloneCode : int {
+enum CloneCode : int {
   kCmcOk = 0,
   kCmcPortError = 2,
   kCmcEchoError = 4,
@@ -39,23 +39,23 @@ enum cmcCloneCode : int {
   kCmcShortWrite = 17,
 };
 
-enum class cmcCloneMode : int { None = 0, Identify = 1, Read = 2, Write = 3 };
+enum class CloneMode : int { None = 0, Identify = 1, Read = 2, Write = 3 };
 
 // {start, end}, both inclusive; a range whose end is below its start ends a
 // list (the end of the vector does too).
-struct cmcRange {
+struct CloneRange {
   int start;
   int end;
 };
-using cmcRangeList = std::vector<cmcRange>;
+using CloneRangeList = std::vector<CloneRange>;
 
-const cmcRangeList& ReadRangeList();                 // 0x000-0xFFF
-const cmcRangeList& WriteRangeList(bool makerMode);  // maker 0x000-0xFFF, else 0x000-0xFEB
+const CloneRangeList& ReadRangeList();                 // 0x000-0xFFF
+const CloneRangeList& WriteRangeList(bool makerMode);  // maker 0x000-0xFFF, else 0x000-0xFEB
 // Sum of (end - start + 1) over the list.
-int RangeListBytes(const cmcRangeList& list);
+int RangeListBytes(const CloneRangeList& list);
 
 struct cmcCloneResult {
-  cmcCloneMode mode = cmcCloneMode::None;
+  CloneMode mode = CloneMode::None;
   int code = 0;
   int firstCode = 0;
   int secondCode = 0;
@@ -77,9 +77,9 @@ struct cmcCloneResult {
 };
 
 // Watches the bytes of a transfer (the serial trace).
-class cmcCloneObserver {
+class CloneObserver {
  public:
-  virtual ~cmcCloneObserver() = default;
+  virtual ~CloneObserver() = default;
   virtual void OnPortOpen(const std::string& /*lineSettings*/, bool /*ok*/) {}
   virtual void OnSent(const std::uint8_t* /*bytes*/, int /*n*/) {}
   virtual void OnReceived(const std::uint8_t* /*bytes*/, int /*n*/) {}
@@ -136,12 +136,12 @@ class cmcCloneEngine {
   void SetDataPreamble(int first, int later) { dataPreambleFirst_ = first, dataPreambleLater_ = later; }
   void SetPortScript(const std::string& text) { script_ = text; }
   void SetEchoCheck(bool on) { echoCheck_ = on; }
-  void SetObserver(cmcCloneObserver* observer) { observer_ = observer; }
+  void SetObserver(CloneObserver* observer) { observer_ = observer; }
 
   // Each returns false and changes nothing while a transfer runs.
   bool StartIdentification(Completion done);
-  bool StartRead(const cmcRangeList& ranges, Completion done);
-  bool StartWrite(const EepromImage& image, const cmcRangeList& ranges, Completion done);
+  bool StartRead(const CloneRangeList& ranges, Completion done);
+  bool StartWrite(const EepromImage& image, const CloneRangeList& ranges, Completion done);
 
   bool Busy() const { return state_ != kIdle; }
   int DataBytes() const { return dataBytes_; }
@@ -158,7 +158,7 @@ class cmcCloneEngine {
   void Tick();
 
  private:
-  bool Begin(cmcCloneMode mode, const cmcRangeList* ranges, Completion done);
+  bool Begin(CloneMode mode, const CloneRangeList* ranges, Completion done);
   void Step();
   bool ActPortScript(State* next);
   void ActOpen(State* next);
@@ -176,12 +176,12 @@ class cmcCloneEngine {
   int CoverageCheck() const;
   bool ActSendData(State* next);
   void BuildRecord();
-  const cmcRange* CurrentRange() const;
+  const CloneRange* CurrentRange() const;
 
   TimerService& timers_;
   cmcPort port_;
   cmcTask* tick_;
-  cmcCloneObserver* observer_ = nullptr;
+  CloneObserver* observer_ = nullptr;
 
   int firstCode_ = 0, secondCode_ = 0;
   int imageSize_ = 1;
@@ -190,7 +190,7 @@ class cmcCloneEngine {
   std::string lineSettings_ = "9600,n,8,1";
   int requestPreamble_ = 0;
   int dataPreambleFirst_ = 0, dataPreambleLater_ = 0;
-  cmcCloneMode mode_ = cmcCloneMode::None;
+  CloneMode mode_ = CloneMode::None;
   bool echoCheck_ = false;
 
   cmcBuff receive_, frame_, echo_;
@@ -198,13 +198,13 @@ class cmcCloneEngine {
   std::string script_;
   int records_ = 0;
   int dataBytes_ = 0;
-  cmcRangeList ranges_;
+  CloneRangeList ranges_;
   std::size_t currentRange_ = 0;
   int currentAddress_ = 0;
   std::unique_ptr<cmcCloneResult> result_;
   Completion completion_;
   State state_ = kIdle;
-  cmcDeadline deadline_;
+  Deadline deadline_;
 };
 
 // The line presets the clone commands apply before every transfer (echo
@@ -213,14 +213,14 @@ class cmcCloneEngine {
 //   preamble bytes, no data preamble;
 // - high: the E8 speed change at 9600 baud, then 38400 baud, 48 request
 //   preamble bytes, 12 before every data record.
-enum class cmcSpeed { Standard, High };
-void ApplyPreset(cmcCloneEngine& engine, cmcSpeed speed, int comPort, int firstCode,
+enum class CloneSpeed { Standard, High };
+void ApplyPreset(cmcCloneEngine& engine, CloneSpeed speed, int comPort, int firstCode,
                  const std::string& devicePath = "");
 void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode,
                          const std::string& devicePath = "");
 std::string StandardPortScript(int firstCode);
 std::string HighSpeedPortScript(int firstCode);
 // The transfer's line rate of a preset (9600 or 38400).
-int PresetBaud(cmcSpeed speed);
+int PresetBaud(CloneSpeed speed);
 
 }  // namespace twk

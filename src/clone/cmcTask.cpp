@@ -64,13 +64,13 @@ void cmcTask::Tick() {
   busy_ = false;
 }
 
-void cmcDeadline::Start(int ms) {
+void Deadline::Start(int ms) {
   length_ = ms;
   start_ = timers_->TickCount();
   running_ = true;
 }
 
-int cmcDeadline::Remaining() {
+int Deadline::Remaining() {
   if (!running_) return 0;
   const std::uint32_t elapsed = timers_->TickCount() - start_;
   if (elapsed >= static_cast<std::uint32_t>(std::max(length_, 0))) {

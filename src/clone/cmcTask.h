@@ -57,9 +57,9 @@ class cmcTask {
 };
 
 // A millisecond time limit read by polling, on a timer service's tick count.
-class cmcDeadline {
+class Deadline {
  public:
-  explicit cmcDeadline(const TimerService& timers = DefaultTimerService()) : timers_(&timers) {}
+  explicit Deadline(const TimerService& timers = DefaultTimerService()) : timers_(&timers) {}
   void Start(int ms);
   // Milliseconds left; 0 when not running or when the time has passed (the
   // deadline stops running then). A deadline never started counts as passed.

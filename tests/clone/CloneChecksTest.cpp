@@ -13,7 +13,7 @@ namespace {
 
 cmcCloneResult IdentResult(int first, int second, std::vector<std::uint8_t> block) {
   cmcCloneResult r;
-  r.mode = cmcCloneMode::Identify;
+  r.mode = CloneMode::Identify;
   r.firstCode = first;
   r.secondCode = second;
   r.idBlock = std::move(block);
@@ -66,7 +66,7 @@ TEST(CloneChecks, IdentityCheck) {
 
 TEST(CloneChecks, ImageCheckWantsTheFormatMarker) {
   cmcCloneResult r;
-  r.mode = cmcCloneMode::Read;
+  r.mode = CloneMode::Read;
   r.image.Resize(EepromImage::kModelSize);
   EXPECT_EQ(CheckImage(r), 15);
   r.code = 0;

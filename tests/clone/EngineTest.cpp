@@ -106,7 +106,7 @@ TEST(CloneEngine, HighSpeedPresetPutsItsRatesAndPreamblesOnTheWire) {
   };
   {
     Rig rig;
-    ApplyPreset(rig.engine, cmcSpeed::High, 3, 0x2989);
+    ApplyPreset(rig.engine, CloneSpeed::High, 3, 0x2989);
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
     EXPECT_EQ(rig.result.code, 0);
@@ -123,9 +123,9 @@ TEST(CloneEngine, HighSpeedPresetPutsItsRatesAndPreamblesOnTheWire) {
   }
   {
     Rig rig;
-    ApplyPreset(rig.engine, cmcSpeed::High, 3, 0x2989);
+    ApplyPreset(rig.engine, CloneSpeed::High, 3, 0x2989);
     EepromImage image(EepromImage::kModelSize);
-    const cmcRangeList twoBlocks{{0x000, 0x01F}, {1, 0}};
+    const CloneRangeList twoBlocks{{0x000, 0x01F}, {1, 0}};
     ASSERT_TRUE(rig.engine.StartWrite(image, twoBlocks, rig.Done()));
     ASSERT_TRUE(rig.Run());
     EXPECT_EQ(rig.result.code, 0);
@@ -482,7 +482,7 @@ TEST(CloneEngine, DataRecordsStreamWithAtMost128BytesOfEchoOutstanding) {
 TEST(CloneEngine, RecordsStagedWhileThePortIsBusyGoOutOnceItDrains) {
   Rig rig;
   EepromImage image(EepromImage::kModelSize);
-  const cmcRangeList oneBlock{{0x000, 0x00F}, {1, 0}};
+  const CloneRangeList oneBlock{{0x000, 0x00F}, {1, 0}};
   ASSERT_TRUE(rig.engine.StartWrite(image, oneBlock, rig.Done()));
   ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.engine.CurrentState() == cmcCloneEngine::kSendData; }, 5000));
   rig.line.outq = 1000;  // the driver is busy: the record is only staged

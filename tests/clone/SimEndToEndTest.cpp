@@ -40,21 +40,21 @@ struct Session {
     control.SetIdentificationHandler([this](cmcCloneResult& r) { CheckIdentity(r, info); });
     control.SetReadHandler([](cmcCloneResult& r) { CheckImage(r); });
   }
-  int Run(cmcCloneMode mode, const EepromImage* image = nullptr, bool maker = false) {
+  int Run(CloneMode mode, const EepromImage* image = nullptr, bool maker = false) {
     finished = false;
     code = -1;
     control.SetCodes(kModelCode, 0);
     EXPECT_TRUE(control.StartIdentification([=, this](cmcCloneResult& r) {
-      if (r.code != 0 || mode == cmcCloneMode::Identify) {
+      if (r.code != 0 || mode == CloneMode::Identify) {
         code = r.code, finished = true;
         return;
       }
       control.SetImageSize(EepromImage::kModelSize);
       auto done = [this](cmcCloneResult& rr) {
-        if (rr.code == 0 && rr.mode == cmcCloneMode::Read) readImage.Assign(rr.image);
+        if (rr.code == 0 && rr.mode == CloneMode::Read) readImage.Assign(rr.image);
         code = rr.code, finished = true;
       };
-      if (mode == cmcCloneMode::Read)
+      if (mode == CloneMode::Read)
         control.StartRead(ReadRangeList(), done);
       else
         control.StartWrite(*image, WriteRangeList(maker), done);
@@ -85,18 +85,18 @@ TEST_F(SimEndToEnd, ReadAndWriteAFullImage) {
   ASSERT_TRUE(sim.Ok());
   Session s(sim.Path());
 
-  EXPECT_EQ(s.Run(cmcCloneMode::Identify), 0);
+  EXPECT_EQ(s.Run(CloneMode::Identify), 0);
   EXPECT_EQ(s.info.modelCode, 0x2989);
   EXPECT_EQ(s.info.Comment(), "TW-K208 SIM     ");
 
-  EXPECT_EQ(s.Run(cmcCloneMode::Read), 0);
+  EXPECT_EQ(s.Run(CloneMode::Read), 0);
   for (int a = 0; a < 0x1000; ++a) ASSERT_EQ(s.readImage.GetByte(a), served.GetByte(a)) << a;
   s.ExpectIdle();
 
   for (bool maker : {false, true}) {
     SCOPED_TRACE(maker);
     const EepromImage sent = TestImage(maker ? 77 : 99);
-    EXPECT_EQ(s.Run(cmcCloneMode::Write, &sent, maker), 0);
+    EXPECT_EQ(s.Run(CloneMode::Write, &sent, maker), 0);
     s.ExpectIdle();
     EepromImage saved;
     ASSERT_EQ(LoadCloneFile(out.string(), EepromImage::kModelSize, saved, nullptr), 0);
@@ -107,34 +107,34 @@ TEST_F(SimEndToEnd, ReadAndWriteAFullImage) {
     }
   }
   // The radio now serves what it was sent last.
-  EXPECT_EQ(s.Run(cmcCloneMode::Read), 0);
+  EXPECT_EQ(s.Run(CloneMode::Read), 0);
   EXPECT_EQ(s.readImage.GetByte(0x100), TestImage(77).GetByte(0x100));
 }
 
 TEST_F(SimEndToEnd, EveryInjectedFailureEndsWithItsCode) {
   struct Case {
     const char* flag;
-    cmcCloneMode mode;
+    CloneMode mode;
     int code;
   } cases[] = {
-      {"--no-echo", cmcCloneMode::Identify, 4},
-      {"--bad-echo", cmcCloneMode::Identify, 4},
-      {"--no-answer", cmcCloneMode::Identify, 5},
-      {"--non-bcd", cmcCloneMode::Identify, 6},
-      {"--wrong-second-code", cmcCloneMode::Identify, 11},
-      {"--short-id", cmcCloneMode::Identify, 11},
-      {"--id-length", cmcCloneMode::Identify, 11},
-      {"--bad-format", cmcCloneMode::Identify, 14},
-      {"--lower-hex", cmcCloneMode::Read, 6},
-      {"--bad-checksum", cmcCloneMode::Read, 6},
-      {"--wrong-count", cmcCloneMode::Read, 7},
-      {"--skip-block", cmcCloneMode::Read, 8},
-      {"--past-image", cmcCloneMode::Read, 9},
-      {"--outside-range", cmcCloneMode::Read, 9},
-      {"--long-frame", cmcCloneMode::Read, 6},
-      {"--bad-marker", cmcCloneMode::Read, 15},
-      {"--write-status", cmcCloneMode::Write, 10},
-      {"--no-write-result", cmcCloneMode::Write, 5},
+      {"--no-echo", CloneMode::Identify, 4},
+      {"--bad-echo", CloneMode::Identify, 4},
+      {"--no-answer", CloneMode::Identify, 5},
+      {"--non-bcd", CloneMode::Identify, 6},
+      {"--wrong-second-code", CloneMode::Identify, 11},
+      {"--short-id", CloneMode::Identify, 11},
+      {"--id-length", CloneMode::Identify, 11},
+      {"--bad-format", CloneMode::Identify, 14},
+      {"--lower-hex", CloneMode::Read, 6},
+      {"--bad-checksum", CloneMode::Read, 6},
+      {"--wrong-count", CloneMode::Read, 7},
+      {"--skip-block", CloneMode::Read, 8},
+      {"--past-image", CloneMode::Read, 9},
+      {"--outside-range", CloneMode::Read, 9},
+      {"--long-frame", CloneMode::Read, 6},
+      {"--bad-marker", CloneMode::Read, 15},
+      {"--write-status", CloneMode::Write, 10},
+      {"--no-write-result", CloneMode::Write, 5},
   };
   const EepromImage image = TestImage(1);
   for (const auto& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(SimEndToEnd, PortThatCannotBeOpenedGivesCode2WithTheReason) {
   Session s((dir / "no-such-tty").string());
   std::string reason;
   s.control.SetErrorSink([&](const std::string&, const cmcCloneResult& r) { reason = r.portError; });
-  EXPECT_EQ(s.Run(cmcCloneMode::Identify), 2);
+  EXPECT_EQ(s.Run(CloneMode::Identify), 2);
   EXPECT_NE(reason.find("no-such-tty"), std::string::npos);
   s.ExpectIdle();
 }

@@ -19,29 +19,29 @@ using E = cmcCloneEngine;
 TEST(CloneSpeed, WhichHighSpeedFailuresMayRunAgainAtTheStandardSpeed) {
   struct Case {
     const char* name;
-    cmcCloneMode mode;
+    CloneMode mode;
     int code;
     int records;
     bool requestSent;
     int failedState;
     bool retry;
   } cases[] = {
-      {"no answer to E0", cmcCloneMode::Identify, 5, 0, true, E::kAwaitIdentReply, true},
-      {"echo of the speed change", cmcCloneMode::Identify, 4, 0, false, E::kPortScript, true},
-      {"garbled E1", cmcCloneMode::Identify, 6, 0, true, E::kAwaitIdentReply, true},
-      {"port refuses the transfer rate", cmcCloneMode::Identify, 2, 0, false, E::kOpen, true},
-      {"port does not open at all", cmcCloneMode::Identify, 2, 0, false, E::kPortScript, false},
-      {"short write", cmcCloneMode::Identify, 17, 0, false, E::kPortScript, false},
-      {"no record after E2", cmcCloneMode::Read, 5, 0, true, E::kReceiveData, true},
-      {"garbled first record", cmcCloneMode::Read, 6, 0, true, E::kReceiveData, true},
-      {"garbled record after 8", cmcCloneMode::Read, 6, 8, true, E::kReceiveData, false},
-      {"silent after 8 records", cmcCloneMode::Read, 5, 8, true, E::kReceiveData, false},
-      {"missing data", cmcCloneMode::Read, 8, 255, true, E::kReceiveData, false},
-      {"write: speed change echo", cmcCloneMode::Write, 4, 0, false, E::kPortScript, true},
-      {"write: port refuses the rate", cmcCloneMode::Write, 2, 0, false, E::kOpen, true},
-      {"write: E3 echo", cmcCloneMode::Write, 4, 0, true, E::kSendData, false},
-      {"write: no E6", cmcCloneMode::Write, 5, 255, true, E::kAwaitWriteResult, false},
-      {"write: refused", cmcCloneMode::Write, 10, 255, true, E::kAwaitWriteResult, false},
+      {"no answer to E0", CloneMode::Identify, 5, 0, true, E::kAwaitIdentReply, true},
+      {"echo of the speed change", CloneMode::Identify, 4, 0, false, E::kPortScript, true},
+      {"garbled E1", CloneMode::Identify, 6, 0, true, E::kAwaitIdentReply, true},
+      {"port refuses the transfer rate", CloneMode::Identify, 2, 0, false, E::kOpen, true},
+      {"port does not open at all", CloneMode::Identify, 2, 0, false, E::kPortScript, false},
+      {"short write", CloneMode::Identify, 17, 0, false, E::kPortScript, false},
+      {"no record after E2", CloneMode::Read, 5, 0, true, E::kReceiveData, true},
+      {"garbled first record", CloneMode::Read, 6, 0, true, E::kReceiveData, true},
+      {"garbled record after 8", CloneMode::Read, 6, 8, true, E::kReceiveData, false},
+      {"silent after 8 records", CloneMode::Read, 5, 8, true, E::kReceiveData, false},
+      {"missing data", CloneMode::Read, 8, 255, true, E::kReceiveData, false},
+      {"write: speed change echo", CloneMode::Write, 4, 0, false, E::kPortScript, true},
+      {"write: port refuses the rate", CloneMode::Write, 2, 0, false, E::kOpen, true},
+      {"write: E3 echo", CloneMode::Write, 4, 0, true, E::kSendData, false},
+      {"write: no E6", CloneMode::Write, 5, 255, true, E::kAwaitWriteResult, false},
+      {"write: refused", CloneMode::Write, 10, 255, true, E::kAwaitWriteResult, false},
   };
   for (const Case& c : cases) {
     cmcCloneResult r;
@@ -69,7 +69,7 @@ struct SpeedRig {
 
   SpeedRig() {
     control.SetTracing(false);
-    control.SetSpeed(cmcSpeed::High);
+    control.SetSpeed(CloneSpeed::High);
     control.SetIdentificationHandler([](cmcCloneResult& r) {
       CloneInfo info;
       CheckIdentity(r, info);
@@ -99,18 +99,18 @@ struct SpeedRig {
   }
   // One command as the editor runs it; `between` runs after the
   // identification, before the read or write starts.
-  int Run(cmcCloneMode mode, std::function<void()> between = nullptr) {
+  int Run(CloneMode mode, std::function<void()> between = nullptr) {
     finished = false;
     code = -1;
     static const EepromImage image(EepromImage::kModelSize);
     EXPECT_TRUE(control.StartIdentification([=, this](cmcCloneResult& r) {
-      if (r.code != 0 || mode == cmcCloneMode::Identify) {
+      if (r.code != 0 || mode == CloneMode::Identify) {
         code = r.code, finished = true;
         return;
       }
       if (between) between();
       auto done = [this](cmcCloneResult& rr) { code = rr.code, finished = true; };
-      if (mode == cmcCloneMode::Read)
+      if (mode == CloneMode::Read)
         control.StartRead(ReadRangeList(), done);
       else
         control.StartWrite(image, WriteRangeList(false), done);
@@ -129,7 +129,7 @@ using Log = std::vector<std::string>;
 
 TEST(CloneSpeed, HighSpeedWorksWhenTheRadioManagesIt) {
   SpeedRig rig;
-  EXPECT_EQ(rig.Run(cmcCloneMode::Read), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Read), 0);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 9600, 38400}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
   EXPECT_TRUE(rig.notices.empty());
@@ -139,19 +139,19 @@ TEST(CloneSpeed, HighSpeedWorksWhenTheRadioManagesIt) {
 TEST(CloneSpeed, ARadioThatDoesNotAnswerAtHighSpeedIsServedAtTheStandardSpeed) {
   SpeedRig rig;
   rig.maxBaud = 9600;
-  EXPECT_EQ(rig.Run(cmcCloneMode::Read), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Read), 0);
   // The identification once more with the standard preset, then the read
   // stays at the standard speed.
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 4800, 9600, 4800, 9600}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E0@9600", "E2@9600"}));
   EXPECT_EQ(rig.notices, (std::vector<int>{5}));
   EXPECT_TRUE(rig.control.FellBack());
-  EXPECT_EQ(rig.control.TransferSpeed(), cmcSpeed::Standard);
+  EXPECT_EQ(rig.control.TransferSpeed(), CloneSpeed::Standard);
 
   // The next command tries high speed again.
   rig.maxBaud = 38400;
   rig.line.openLines.clear();
-  EXPECT_EQ(rig.Run(cmcCloneMode::Identify), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Identify), 0);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400}));
   EXPECT_FALSE(rig.control.FellBack());
 
@@ -159,7 +159,7 @@ TEST(CloneSpeed, ARadioThatDoesNotAnswerAtHighSpeedIsServedAtTheStandardSpeed) {
   // the write went out, so it runs again at the standard speed.
   rig.seen.clear();
   rig.line.openLines.clear();
-  EXPECT_EQ(rig.Run(cmcCloneMode::Write, [&] { rig.line.refuseBaud = 38400; }), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Write, [&] { rig.line.refuseBaud = 38400; }), 0);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 9600, 38400, 4800, 9600}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E3@9600", "E5@9600"}));
   EXPECT_EQ(rig.notices, (std::vector<int>{5, 2}));
@@ -175,7 +175,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
         if (a == 0x080) frame[10] ^= 0x01;
       });
     };
-    EXPECT_EQ(rig.Run(cmcCloneMode::Read), 6);
+    EXPECT_EQ(rig.Run(CloneMode::Read), 6);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
@@ -191,7 +191,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
       }
       return b;
     };
-    EXPECT_EQ(rig.Run(cmcCloneMode::Read), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Read), 5);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
@@ -201,16 +201,16 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
     rig.override = [](const Bytes& f, int baud) -> Bytes {
       return f[3] == 0xE5 && baud > 9600 ? Bytes{0} : Bytes{};  // {0}: no answer
     };
-    EXPECT_EQ(rig.Run(cmcCloneMode::Write), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Write), 5);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E3@38400", "E5@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
   {
     SCOPED_TRACE("the standard speed never falls back");
     SpeedRig rig;
-    rig.control.SetSpeed(cmcSpeed::Standard);
+    rig.control.SetSpeed(CloneSpeed::Standard);
     rig.maxBaud = 0;
-    EXPECT_EQ(rig.Run(cmcCloneMode::Identify), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Identify), 5);
     EXPECT_EQ(rig.seen, (Log{"E0@9600"}));
     EXPECT_TRUE(rig.notices.empty());
   }

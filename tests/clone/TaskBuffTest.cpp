@@ -98,9 +98,9 @@ TEST(cmcBuff, TakingFromTheFrontCompactsAfter4096Bytes) {
   EXPECT_EQ(b.At(0), 4097 & 0xFF);
 }
 
-TEST(cmcDeadline, CountsDownThenReportsPassed) {
+TEST(Deadline, CountsDownThenReportsPassed) {
   ManualClock clock;
-  cmcDeadline d(clock);
+  Deadline d(clock);
   EXPECT_EQ(d.Remaining(), 0);  // never started: passed
   d.Start(1000);
   EXPECT_EQ(d.Remaining(), 1000);

@@ -250,10 +250,10 @@ CloneCommands::CloneCommands(EditorFrame& frame)
       backupFolder_(BackupFolder()) {
   control_->SetTextStore(&MainText());
   control_->SetIdentificationHandler([this](cmcCloneResult& r) {
-    if (r.code == kCmcOk && r.mode == cmcCloneMode::Identify) CheckIdentity(r, info_);
+    if (r.code == kCmcOk && r.mode == CloneMode::Identify) CheckIdentity(r, info_);
   });
   control_->SetReadHandler([](cmcCloneResult& r) {
-    if (r.code == kCmcOk && r.mode == cmcCloneMode::Read) CheckImage(r);
+    if (r.code == kCmcOk && r.mode == CloneMode::Read) CheckImage(r);
   });
   control_->SetErrorSink([this](const std::string& text, const cmcCloneResult& r) {
     if (text.empty()) return;
@@ -324,7 +324,7 @@ void CloneCommands::SetMainEnabled(bool on) {
 
 void CloneCommands::PreparePort() {
   control_->SetPort(frame_.Settings().comPort, devicePath_);
-  control_->SetSpeed(frame_.Settings().comSpeedHigh ? cmcSpeed::High : cmcSpeed::Standard);
+  control_->SetSpeed(frame_.Settings().comSpeedHigh ? CloneSpeed::High : CloneSpeed::Standard);
 }
 
 bool CloneCommands::StartIdentification(cmcCloneControl::Completion next) {
