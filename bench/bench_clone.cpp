@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "../tests/clone/SimProcess.h"
 #include "base/LoopTimerService.h"
@@ -61,13 +62,13 @@ void Transfer(benchmark::State& state, CloneMode mode, CloneSpeed speed) {
     engine.SetCodes(0x2989, 0);
     engine.SetImageSize(EepromImage::kModelSize);
     ApplyPreset(engine, speed, 1, 0x2989, sim.Path());
-    int code = -1;
+    std::optional<CloneCode> code;  // none while the transfer runs
     bool done = false;
     const auto t0 = std::chrono::steady_clock::now();
     auto t1 = t0;
     const double c0 = CpuSeconds();
     engine.StartIdentification([&](cmcCloneResult& r) {
-      if (r.code) {
+      if (r.code != CloneCode::Ok) {
         code = r.code, done = true;
         return;
       }
@@ -84,8 +85,9 @@ void Transfer(benchmark::State& state, CloneMode mode, CloneSpeed speed) {
     const auto t2 = std::chrono::steady_clock::now();
     const double wall = std::chrono::duration<double>(t2 - t0).count();
     cpu = (CpuSeconds() - c0) / wall;
-    if (code != 0) {
-      state.SkipWithError(("transfer failed with code " + std::to_string(code)).c_str());
+    if (code != CloneCode::Ok) {
+      const int number = code ? CodeNumber(*code) : -1;
+      state.SkipWithError(("transfer failed with code " + std::to_string(number)).c_str());
       return;
     }
     line = meter.seconds;

@@ -113,7 +113,7 @@ CloneOutcome RunClone(const CloneJob& job) {
   control.SetNoticeSink([&](const std::string& text, const cmcCloneResult& failed) {
     if (barShown) std::fputc('\n', stderr);
     std::fprintf(stderr, "%s\n  (%s)\n", text.c_str(),
-                 MainText().GetLine("GI_Mess_CloneErr_Head", failed.code).c_str());
+                 MainText().GetLine("GI_Mess_CloneErr_Head", CodeNumber(failed.code)).c_str());
   });
   control.SetErrorSink([&](const std::string& text, const cmcCloneResult& r) {
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -128,14 +128,14 @@ CloneOutcome RunClone(const CloneJob& job) {
   };
   control.SetCodes(kModelCode, 0);
   control.StartIdentification([&](cmcCloneResult& r) {
-    if (r.code != kCmcOk || job.mode == CloneMode::Identify) {
+    if (r.code != CloneCode::Ok || job.mode == CloneMode::Identify) {
       finish(r);
       return;
     }
     control.SetImageSize(EepromImage::kModelSize);
     if (job.mode == CloneMode::Read) {
       control.StartRead(ReadRangeList(), [&](cmcCloneResult& rr) {
-        if (rr.code == kCmcOk) {
+        if (rr.code == CloneCode::Ok) {
           out.image.Assign(rr.image);
           if (job.backup) Backup(rr.image, BackupKind::Read, out.info, out);
         }
@@ -150,11 +150,11 @@ CloneOutcome RunClone(const CloneJob& job) {
   // driver (a full image at 9600 baud takes about 13 s).
   loop.RunUntil([&] { return finished; }, 120000);
   if (!finished) {
-    out.code = kCmcNoAnswer;
+    out.code = CloneCode::NoAnswer;
     std::fprintf(stderr, "twk208-cli: the transfer did not end\n");
   }
   out.tracePath = control.LastTracePath();
-  if (out.code != 0 && !out.tracePath.empty())
+  if (out.code != CloneCode::Ok && !out.tracePath.empty())
     std::fprintf(stderr, "Serial trace: %s\n", out.tracePath.c_str());
   return out;
 }

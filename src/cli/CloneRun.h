@@ -23,12 +23,16 @@ struct CloneJob {
 };
 
 struct CloneOutcome {
-  int code = 0;
+  CloneCode code = CloneCode::Ok;
   CloneInfo info;
   EepromImage image;  // read: the radio's image
   std::string tracePath;
   std::string backupPath;  // "" when none was saved
 };
+
+// The exit status of a clone command whose transfer ended with `code`: the
+// code's number (the commands' help and the user guide give them).
+constexpr int CloneExitStatus(CloneCode code) { return CodeNumber(code); }
 
 // Parses --port, runs the transfer(s) and prints the failure message, the
 // port's own error text and the trace's path on stderr, and a notice when a

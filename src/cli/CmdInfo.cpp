@@ -21,7 +21,7 @@ int RunInfo(const std::vector<std::string>& argv) {
                                : kUsageExit;  // a bad port, named already
   job.mode = CloneMode::Identify;
   const CloneOutcome out = RunClone(job);
-  if (out.code != 0) return out.code;
+  if (out.code != CloneCode::Ok) return CloneExitStatus(out.code);
   const CloneInfo& info = out.info;
   std::string model = "model index " + std::to_string(info.ModelIndex());
   if (MainText().HasKey("GI_AppInd_Model")) {

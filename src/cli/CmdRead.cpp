@@ -39,7 +39,7 @@ int RunRead(const std::vector<std::string>& argv) {
   }
   job.mode = CloneMode::Read;
   const CloneOutcome out = RunClone(job);
-  if (out.code != 0) return out.code;
+  if (out.code != CloneCode::Ok) return CloneExitStatus(out.code);
   cmcCloneResult result;
   result.image.Assign(out.image);
   ApplyReadResult(result, document.Current(), document.Template());

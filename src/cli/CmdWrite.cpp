@@ -68,7 +68,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   job.mode = CloneMode::Write;
   job.image = &image;
   const CloneOutcome out = RunClone(job);
-  if (out.code != 0) return out.code;
+  if (out.code != CloneCode::Ok) return CloneExitStatus(out.code);
   std::fprintf(stderr, "Wrote %s to the radio (%s)\n", file.c_str(),
                job.makerMode ? "0x000-0xFFF, maker mode" : "0x000-0xFEB");
   if (!job.makerMode) {
@@ -87,9 +87,9 @@ int RunWrite(const std::vector<std::string>& argv) {
   readBack.image = nullptr;
   readBack.backup = false;  // what was sent is in the write's backup
   const CloneOutcome back = RunClone(readBack);
-  if (back.code != 0) {
+  if (back.code != CloneCode::Ok) {
     std::fprintf(stderr, "twk208-cli: the write went through, but reading it back failed\n");
-    return back.code;
+    return CloneExitStatus(back.code);
   }
   const int last = job.makerMode ? mem::kClonedLast : mem::kWriteLastNormal;
   int differing = 0;

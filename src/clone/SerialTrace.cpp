@@ -112,9 +112,9 @@ void SerialTrace::OnReceived(const std::uint8_t* bytes, int n) { Hex("RX", bytes
 
 void SerialTrace::OnDone(const cmcCloneResult& result) {
   // The controller reports again after its checks; the same code once only.
-  if (result.code == lastCode_) return;
-  lastCode_ = result.code;
-  std::string text = std::to_string(result.code);
+  if (CodeNumber(result.code) == lastCode_) return;
+  lastCode_ = CodeNumber(result.code);
+  std::string text = std::to_string(lastCode_);
   if (!result.portError.empty()) text += " (" + result.portError + ")";
   Line("RESULT", text);
   if (file_) std::fflush(file_);

@@ -17,25 +17,25 @@ std::string CloneInfo::Comment() const {
   return s;
 }
 
-int CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode, int secondCode) {
-  if (result.code != kCmcOk || result.mode != CloneMode::Identify) return result.code;
+CloneCode CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode, int secondCode) {
+  if (result.code != CloneCode::Ok || result.mode != CloneMode::Identify) return result.code;
   if (result.firstCode != modelCode || result.secondCode != secondCode)
-    return result.code = kCmcWrongModel;
+    return result.code = CloneCode::WrongModel;
   info.modelCode = result.firstCode;
   info.secondCode = result.secondCode;
   const auto& b = result.idBlock;
-  if (b.size() < kIdBlockKept || b[0] != b.size()) return result.code = kCmcWrongModel;
+  if (b.size() < kIdBlockKept || b[0] != b.size()) return result.code = CloneCode::WrongModel;
   info.block.assign(b.begin(), b.begin() + kIdBlockKept);
   info.valid = true;
-  if (b[2] != 1) return result.code = kCmcWrongFormat;
+  if (b[2] != 1) return result.code = CloneCode::WrongFormat;
   return result.code;
 }
 
-int CheckImage(cmcCloneResult& result) {
-  if (result.code != kCmcOk || result.mode != CloneMode::Read) return result.code;
+CloneCode CheckImage(cmcCloneResult& result) {
+  if (result.code != CloneCode::Ok || result.mode != CloneMode::Read) return result.code;
   if (!result.image.InRange(mem::kFormatMarker) ||
       result.image.GetByte(mem::kFormatMarker) != mem::kFormatMarkerValue)
-    result.code = kCmcBadImage;
+    result.code = CloneCode::BadImage;
   return result.code;
 }
 
@@ -48,10 +48,11 @@ std::vector<KeyUse> CloneKeys() {
   };
 }
 
-std::string CloneErrorText(TextStore& text, int code, int comPort, const std::string& devicePath) {
-  if (code == kCmcOk) return "";
-  std::string head = text.GetLine("GI_Mess_CloneErr_Head", code < kCloneErrHeadLines ? code : 1);
-  if (code == kCmcPortError) {
+std::string CloneErrorText(TextStore& text, CloneCode code, int comPort, const std::string& devicePath) {
+  if (code == CloneCode::Ok) return "";
+  const int number = CodeNumber(code);
+  std::string head = text.GetLine("GI_Mess_CloneErr_Head", number < kCloneErrHeadLines ? number : 1);
+  if (code == CloneCode::PortError) {
     // The head names the port by its number; a device path replaces it.
     std::string formatted;
     for (std::size_t i = 0; i < head.size(); ++i) {
@@ -78,12 +79,12 @@ std::string CloneErrorText(TextStore& text, int code, int comPort, const std::st
   }
   std::vector<int> lines = {0, 1, 2, 3};
   switch (code) {
-    case 10: lines = {0, 2, 3}; break;
-    case 11:
-    case 12: lines = {0, 1, 2, 3, 4, 5}; break;
-    case 13: lines = {6, 7}; break;
-    case 14: lines = {0, 4, 5}; break;
-    case 16: lines = {}; break;
+    case CloneCode::WriteRejected: lines = {0, 2, 3}; break;
+    case CloneCode::WrongModel:
+    case CloneCode::UnsupportedModel: lines = {0, 1, 2, 3, 4, 5}; break;
+    case CloneCode::Unexpected: lines = {6, 7}; break;
+    case CloneCode::WrongFormat: lines = {0, 4, 5}; break;
+    case CloneCode::BadImage2: lines = {}; break;
     default: break;
   }
   std::string out = head + "\n\n";
@@ -104,7 +105,7 @@ std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
     if (!out.empty()) out += "\n\n";
     out += part;
   };
-  if (result.code == kCmcPortError) {
+  if (result.code == CloneCode::PortError) {
     add(result.portError);
     add(result.portHint);
   }
@@ -116,11 +117,11 @@ bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
   if (failed.records > 0) return false;
   if (failed.mode == CloneMode::Write && failed.requestSent) return false;
   switch (failed.code) {
-    case kCmcEchoError:
-    case kCmcNoAnswer:
-    case kCmcFrameError:
+    case CloneCode::EchoError:
+    case CloneCode::NoAnswer:
+    case CloneCode::FrameError:
       return true;
-    case kCmcPortError:
+    case CloneCode::PortError:
       // The port opened for the speed change but not at the transfer rate.
       return failed.failedState == cmcCloneEngine::kOpen;
     default:
@@ -238,27 +239,27 @@ void cmcCloneControl::Completed(cmcCloneResult& result) {
   if (result.mode == CloneMode::Identify) {
     if (identHandler_)
       identHandler_(result);
-    else if (result.code == kCmcOk)
-      result.code = kCmcWrongModel;
+    else if (result.code == CloneCode::Ok)
+      result.code = CloneCode::WrongModel;
   } else if (result.mode == CloneMode::Read) {
     if (readHandler_)
       readHandler_(result);
-    else if (result.code == kCmcOk)
-      result.code = kCmcMissingData;
+    else if (result.code == CloneCode::Ok)
+      result.code = CloneCode::MissingData;
   }
-  if (trace_ && result.code != 0) {
+  if (trace_ && result.code != CloneCode::Ok) {
     // The checks above may have turned a transfer that went well on the
     // wire into a failure: say so in the trace too.
     trace_->OnDone(result);
   }
   EndTrace();
-  if (result.code == kCmcPortError && result.portHint.empty()) {
+  if (result.code == CloneCode::PortError && result.portHint.empty()) {
     if (portAdvisor_)
       result.portHint = portAdvisor_(result);
     else if (text_ && !result.portPath.empty())
       result.portHint = PortHintText(*text_, GatherPortFacts(result.portPath, result.portErrno));
   }
-  if (result.code != kCmcOk && errorSink_) {
+  if (result.code != CloneCode::Ok && errorSink_) {
     const std::string text =
         text_ ? CloneErrorText(*text_, result.code, comPort_, devicePath_) : std::string();
     errorSink_(text, result);

@@ -36,19 +36,19 @@ struct CloneInfo {
 };
 
 // The identity check: the radio's codes must be the model's, the block at
-// least 22 bytes with byte 0 its length (else code 11), and block byte 2 the
-// format 1 (else code 14, with the info already updated). Runs only on a
-// result with code 0; sets and returns result.code.
-int CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode = kModelCode,
+// least 22 bytes with byte 0 its length (else WrongModel), and block byte 2
+// the format 1 (else WrongFormat, with the info already updated). Runs only
+// on a result with code Ok; sets and returns result.code.
+CloneCode CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode = kModelCode,
                   int secondCode = kModelSecondCode);
-// The image check of a read: byte 0x3DA (format marker) must be 1, else 15.
-int CheckImage(cmcCloneResult& result);
+// The image check of a read: the format marker must be 1, else BadImage.
+CloneCode CheckImage(cmcCloneResult& result);
 
-// The message for a result code: line `code` of "GI_Mess_CloneErr_Head"
-// (line 2 formatted with the port), two line feeds and the check lines of
-// "GI_Mess_CloneErr_Check" that fit the code. "" for code 0. A device path,
-// when given, names the port instead of its number.
-std::string CloneErrorText(TextStore& text, int code, int comPort,
+// The message for a result code: the line of "GI_Mess_CloneErr_Head" that
+// the code's number gives (PortError's formatted with the port), two line
+// feeds and the check lines of "GI_Mess_CloneErr_Check" that fit the code.
+// "" for Ok. A device path, when given, names the port instead of its number.
+std::string CloneErrorText(TextStore& text, CloneCode code, int comPort,
                            const std::string& devicePath = "");
 std::vector<KeyUse> CloneKeys();
 // What follows that message where there is more to say: for a port that
@@ -62,7 +62,7 @@ constexpr int kCloneErrHeadLines = 18;
 constexpr int kCloneErrCheckLines = 8;
 
 // Copies a finished read into the document's image and normalizes it
-// against the template with the model index stored in the image (0x3D9).
+// against the template with the model index stored in the image.
 // Returns that model index.
 int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
                     const EepromImage& templateImage);

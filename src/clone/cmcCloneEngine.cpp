@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "data/MemoryMap.h"
 
@@ -32,6 +33,8 @@ std::string Format(const char* fmt, int a, int b) {
 const char kMaker[] = "Zelt Inc.";
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& os, CloneCode code) { return os << CodeNumber(code); }
 
 const CloneRangeList& ReadRangeList() {
   static const CloneRangeList list{{mem::kClonedFirst, mem::kClonedLast}, {1, 0}};
@@ -169,7 +172,7 @@ bool cmcCloneEngine::Begin(CloneMode mode, const CloneRangeList* ranges, Complet
   currentAddress_ = ranges_.empty() ? 0 : ranges_[0].start;
   result_ = std::make_unique<cmcCloneResult>();
   result_->mode = mode;
-  result_->code = kCmcOk;
+  result_->code = CloneCode::Ok;
   result_->firstCode = firstCode_;
   result_->secondCode = secondCode_;
   result_->image.Resize(imageSize_);
@@ -184,7 +187,7 @@ bool cmcCloneEngine::Begin(CloneMode mode, const CloneRangeList* ranges, Complet
 void cmcCloneEngine::Tick() {
   if (state_ != kIdle) Step();
   if (state_ != kIdle && port_.WriteFailed()) {
-    result_->code = kCmcShortWrite;
+    result_->code = CloneCode::ShortWrite;
     if (result_->failedState == 0) result_->failedState = state_;
     state_ = kDone;
   }
@@ -234,7 +237,7 @@ void cmcCloneEngine::Step() {
     progress = false;
     while (!receive_.Empty() && !echo_.Empty()) {
       if (receive_.At(0) != echo_.At(0)) {
-        result_->code = kCmcEchoError;
+        result_->code = CloneCode::EchoError;
         next = kFinish;
         skip = true;
         break;
@@ -287,9 +290,9 @@ void cmcCloneEngine::Step() {
             result_->firstCode = f[4] << 8 | f[5];
             result_->secondCode = f[6] << 8 | f[7];
             result_->idBlock.assign(f.begin() + 8, f.end());
-            result_->code = kCmcOk;
+            result_->code = CloneCode::Ok;
           } else {
-            result_->code = kCmcFrameError;
+            result_->code = CloneCode::FrameError;
           }
           next = kFinish;
         } else {
@@ -325,8 +328,8 @@ void cmcCloneEngine::Step() {
         if (AssembleReply(&f)) {
           static const std::uint8_t kOk[] = {0xFE, 0xEF, 0xEE, 0xE6, 0x00};
           result_->code = f.size() == 5 && std::equal(f.begin(), f.end(), kOk)
-                              ? kCmcOk
-                              : kCmcWriteRejected;
+                              ? CloneCode::Ok
+                              : CloneCode::WriteRejected;
           next = kFinish;
         } else {
           next = state_;
@@ -357,11 +360,11 @@ void cmcCloneEngine::Step() {
   } else if (expired) {
     // The first failure is the one reported: a transfer already failing
     // (and only waiting for its output to drain) keeps its code.
-    if (result_->code == kCmcOk)
-      result_->code = echoCheck_ && !echo_.Empty() ? kCmcEchoError : kCmcNoAnswer;
+    if (result_->code == CloneCode::Ok)
+      result_->code = echoCheck_ && !echo_.Empty() ? CloneCode::EchoError : CloneCode::NoAnswer;
     next = state_ == kFinish ? kDone : kFinish;
   }
-  if (result_->code != kCmcOk && result_->failedState == 0) result_->failedState = state_;
+  if (result_->code != CloneCode::Ok && result_->failedState == 0) result_->failedState = state_;
   state_ = next;
 }
 
@@ -403,7 +406,7 @@ bool cmcCloneEngine::ActPortScript(State* next) {
     else
       script_.erase(0, close + 1);
     if (!OpenPort(settings)) {
-      result_->code = kCmcPortError;
+      result_->code = CloneCode::PortError;
       *next = kFinish;
       script_.clear();
       return false;
@@ -430,7 +433,7 @@ bool cmcCloneEngine::ActPortScript(State* next) {
 
 void cmcCloneEngine::ActOpen(State* next) {
   if (!OpenPort(lineSettings_)) {
-    result_->code = kCmcPortError;
+    result_->code = CloneCode::PortError;
     *next = kFinish;
     return;
   }
@@ -438,7 +441,7 @@ void cmcCloneEngine::ActOpen(State* next) {
     case CloneMode::Identify: *next = kSendIdentRequest; break;
     case CloneMode::Read: *next = kSendReadRequest; break;
     case CloneMode::Write: *next = kSendWriteRequest; break;
-    default: result_->code = kCmcPortError, *next = kFinish; break;
+    default: result_->code = CloneCode::PortError, *next = kFinish; break;
   }
 }
 
@@ -486,20 +489,20 @@ bool cmcCloneEngine::ActReceiveData(State* next) {
     } else if (frame_.Empty()) {
       // not inside a frame: discarded
     } else if (b == 0xFD) {
-      const int outcome = CheckDataFrame();
+      const std::optional<CloneCode> end = CheckDataFrame();
       frame_.Clear();
-      if (outcome == -1) {  // record accepted
+      if (!end) {  // record accepted
         ++records_;
         progress = true;
         continue;
       }
-      result_->code = outcome == -2 ? CoverageCheck() : outcome;
+      result_->code = *end == CloneCode::Ok ? CoverageCheck() : *end;
       *next = kFinish;
       break;
     } else {
       frame_.Push(static_cast<std::uint8_t>(b));
       if (frame_.Length() > kMaxFrame) {
-        result_->code = kCmcFrameError;
+        result_->code = CloneCode::FrameError;
         *next = kFinish;
         break;
       }
@@ -509,40 +512,39 @@ bool cmcCloneEngine::ActReceiveData(State* next) {
   return progress;
 }
 
-// -1: record accepted, -2: end of data, otherwise a result code.
-int cmcCloneEngine::CheckDataFrame() {
+std::optional<CloneCode> cmcCloneEngine::CheckDataFrame() {
   const int len = frame_.Length();
   const std::uint8_t* f = frame_.Data();
   if (len < 12 || len > kMaxFrame + 1 || f[0] != 0xFE || f[1] != 0xEF || f[2] != 0xEE)
-    return kCmcFrameError;
+    return CloneCode::FrameError;
   if (f[3] == 0xE4) return DecodeRecord(f + 4, len - 4);
   if (f[3] == 0xE5) {
-    if (len != 15 || std::memcmp(f + 4, kMaker, 9) != 0) return kCmcFrameError;
+    if (len != 15 || std::memcmp(f + 4, kMaker, 9) != 0) return CloneCode::FrameError;
     char count[3];
     std::snprintf(count, sizeof count, "%02X", records_ % 256);
-    if (f[13] != count[0] || f[14] != count[1]) return kCmcCountError;
-    return -2;
+    if (f[13] != count[0] || f[14] != count[1]) return CloneCode::CountError;
+    return CloneCode::Ok;
   }
-  return kCmcFrameError;
+  return CloneCode::FrameError;
 }
 
-int cmcCloneEngine::DecodeRecord(const std::uint8_t* text, int n) {
-  if (n % 2) return kCmcFrameError;
+std::optional<CloneCode> cmcCloneEngine::DecodeRecord(const std::uint8_t* text, int n) {
+  if (n % 2) return CloneCode::FrameError;
   std::vector<std::uint8_t> d;
   d.reserve(n / 2);
   for (int i = 0; i < n; i += 2) {
     const int hi = StrictHexDigit(text[i]), lo = StrictHexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0) return kCmcFrameError;
+    if (hi < 0 || lo < 0) return CloneCode::FrameError;
     d.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
   }
-  if (d.size() < 4 || static_cast<int>(d.size()) != d[2] + 4) return kCmcFrameError;
+  if (d.size() < 4 || static_cast<int>(d.size()) != d[2] + 4) return CloneCode::FrameError;
   int sum = 0;
   for (auto b : d) sum += b;
-  if (sum & 0xFF) return kCmcFrameError;
+  if (sum & 0xFF) return CloneCode::FrameError;
   const int address = d[0] << 8 | d[1];
   const int count = d[2];
   const int limit = std::min(imageSize_, result_->image.Size());
-  if (address < 0 || address + count > limit) return kCmcAddressError;
+  if (address < 0 || address + count > limit) return CloneCode::AddressError;
   auto& map = result_->receivedMap;
   for (int i = 0; i < count; ++i) {
     const int a = address + i;
@@ -551,10 +553,10 @@ int cmcCloneEngine::DecodeRecord(const std::uint8_t* text, int n) {
     map[a / 8] |= static_cast<std::uint8_t>(1 << (a % 8));
   }
   dataBytes_ += count;
-  return -1;
+  return std::nullopt;
 }
 
-int cmcCloneEngine::CoverageCheck() const {
+CloneCode cmcCloneEngine::CoverageCheck() const {
   const std::size_t len = static_cast<std::size_t>((imageSize_ + 7) / 8);
   std::vector<std::uint8_t> expected(len, 0);
   for (const auto& r : ranges_) {
@@ -563,12 +565,12 @@ int cmcCloneEngine::CoverageCheck() const {
       expected[a / 8] |= static_cast<std::uint8_t>(1 << (a % 8));
   }
   std::vector<std::uint8_t> got = result_->receivedMap;
-  if (got.size() > len) return kCmcAddressError;
+  if (got.size() > len) return CloneCode::AddressError;
   got.resize(len, 0);
-  if (got == expected) return kCmcOk;
+  if (got == expected) return CloneCode::Ok;
   for (std::size_t i = 0; i < len; ++i)
-    if (got[i] & ~expected[i]) return kCmcAddressError;
-  return kCmcMissingData;
+    if (got[i] & ~expected[i]) return CloneCode::AddressError;
+  return CloneCode::MissingData;
 }
 
 const CloneRange* cmcCloneEngine::CurrentRange() const {

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,24 +22,33 @@
 
 namespace twk {
 
-// Result codes of a transfer (the engine sets 0-10 and 17; the clone
-// controller's checks set 11-16).
-enum CloneCode : int {
-  kCmcOk = 0,
-  kCmcPortError = 2,
-  kCmcEchoError = 4,
-  kCmcNoAnswer = 5,
-  kCmcFrameError = 6,
-  kCmcCountError = 7,
-  kCmcMissingData = 8,
-  kCmcAddressError = 9,
-  kCmcWriteRejected = 10,
-  kCmcWrongModel = 11,
-  kCmcWrongFormat = 14,
-  kCmcBadImage = 15,
-  kCmcBadImage2 = 16,
-  kCmcShortWrite = 17,
+// Result codes of a transfer (the engine sets Ok to WriteRejected and
+// ShortWrite; the clone controller's checks set WrongModel, WrongFormat and
+// BadImage; UnsupportedModel, Unexpected and BadImage2 have their messages
+// only). The numbers never change: they choose the line of the clone error
+// message ("GI_Mess_CloneErr_Head", which also has lines for 1 and 3), the
+// serial trace records them and twk208-cli's clone commands exit with them.
+enum class CloneCode : int {
+  Ok = 0,
+  PortError = 2,
+  EchoError = 4,
+  NoAnswer = 5,
+  FrameError = 6,
+  CountError = 7,
+  MissingData = 8,
+  AddressError = 9,
+  WriteRejected = 10,
+  WrongModel = 11,
+  UnsupportedModel = 12,
+  Unexpected = 13,
+  WrongFormat = 14,
+  BadImage = 15,
+  BadImage2 = 16,
+  ShortWrite = 17,
 };
+constexpr int CodeNumber(CloneCode code) { return static_cast<int>(code); }
+// Writes the number (test output).
+std::ostream& operator<<(std::ostream& os, CloneCode code);
 
 enum class CloneMode : int { None = 0, Identify = 1, Read = 2, Write = 3 };
 
@@ -56,13 +67,13 @@ int RangeListBytes(const CloneRangeList& list);
 
 struct cmcCloneResult {
   CloneMode mode = CloneMode::None;
-  int code = 0;
+  CloneCode code = CloneCode::Ok;
   int firstCode = 0;
   int secondCode = 0;
   std::vector<std::uint8_t> idBlock;  // bytes 8.. of the E1 reply
   EepromImage image;
   std::vector<std::uint8_t> receivedMap;  // bit k%8 of byte k/8 per address
-  std::string portError;                  // why the port failed (code 2)
+  std::string portError;                  // why the port failed (PortError)
   std::string portPath;                   // the device that failed to open
   int portErrno = 0;                      // and the system's error number
   std::string portHint;                   // what the user can do about it
@@ -171,9 +182,12 @@ class cmcCloneEngine {
   // Single-reply assembly: true with *frame set when a frame completed.
   bool AssembleReply(std::vector<std::uint8_t>* frame);
   bool ActReceiveData(State* next);
-  int CheckDataFrame();
-  int DecodeRecord(const std::uint8_t* text, int n);
-  int CoverageCheck() const;
+  // A data frame: none when it was a record (taken), else the end of the
+  // transfer: Ok for the end frame with the right count (the coverage check
+  // then decides), or the code of the fault.
+  std::optional<CloneCode> CheckDataFrame();
+  std::optional<CloneCode> DecodeRecord(const std::uint8_t* text, int n);
+  CloneCode CoverageCheck() const;
   bool ActSendData(State* next);
   void BuildRecord();
   const CloneRange* CurrentRange() const;

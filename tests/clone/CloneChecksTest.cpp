@@ -33,15 +33,15 @@ TEST(CloneChecks, IdentityCheck) {
   struct Case {
     const char* name;
     cmcCloneResult result;
-    int code;
+    CloneCode code;
     bool infoKept;
   } cases[] = {
-      {"good", IdentResult(0x2989, 1, Block(22)), 0, true},
-      {"longer block", IdentResult(0x2989, 1, Block(30)), 0, true},
-      {"second code 2", IdentResult(0x2989, 2, Block(22)), 11, false},
-      {"other model", IdentResult(0x2988, 1, Block(22)), 11, false},
-      {"21-byte block", IdentResult(0x2989, 1, Block(21)), 11, false},
-      {"format byte 2", IdentResult(0x2989, 1, Block(22, 2)), 14, true},
+      {"good", IdentResult(0x2989, 1, Block(22)), CloneCode::Ok, true},
+      {"longer block", IdentResult(0x2989, 1, Block(30)), CloneCode::Ok, true},
+      {"second code 2", IdentResult(0x2989, 2, Block(22)), CloneCode::WrongModel, false},
+      {"other model", IdentResult(0x2988, 1, Block(22)), CloneCode::WrongModel, false},
+      {"21-byte block", IdentResult(0x2989, 1, Block(21)), CloneCode::WrongModel, false},
+      {"format byte 2", IdentResult(0x2989, 1, Block(22, 2)), CloneCode::WrongFormat, true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,20 +58,20 @@ TEST(CloneChecks, IdentityCheck) {
   cmcCloneResult bad = IdentResult(0x2989, 1, Block(22));
   bad.idBlock[0] = 23;  // byte 0 is not the length
   CloneInfo info;
-  EXPECT_EQ(CheckIdentity(bad, info), 11);
+  EXPECT_EQ(CheckIdentity(bad, info), CloneCode::WrongModel);
   cmcCloneResult failed = IdentResult(0, 0, {});
-  failed.code = 5;  // a failed transfer is not checked
-  EXPECT_EQ(CheckIdentity(failed, info), 5);
+  failed.code = CloneCode::NoAnswer;  // a failed transfer is not checked
+  EXPECT_EQ(CheckIdentity(failed, info), CloneCode::NoAnswer);
 }
 
 TEST(CloneChecks, ImageCheckWantsTheFormatMarker) {
   cmcCloneResult r;
   r.mode = CloneMode::Read;
   r.image.Resize(EepromImage::kModelSize);
-  EXPECT_EQ(CheckImage(r), 15);
-  r.code = 0;
+  EXPECT_EQ(CheckImage(r), CloneCode::BadImage);
+  r.code = CloneCode::Ok;
   r.image.SetByte(0x3DA, 1);
-  EXPECT_EQ(CheckImage(r), 0);
+  EXPECT_EQ(CheckImage(r), CloneCode::Ok);
 }
 
 class CloneErrorTextTest : public ::testing::Test {
@@ -89,23 +89,23 @@ class CloneErrorTextTest : public ::testing::Test {
 
 TEST_F(CloneErrorTextTest, HeadLineAndTheCheckLinesOfTheCode) {
   struct Case {
-    int code;
+    CloneCode code;
     const char* text;
   } cases[] = {
-      {0, ""},
-      {2, "port COM7 failed\n\nC0\nC1\nC2\nC3"},
-      {4, "H4\n\nC0\nC1\nC2\nC3"},
-      {10, "H10\n\nC0\nC2\nC3"},
-      {11, "H11\n\nC0\nC1\nC2\nC3\nC4\nC5"},
-      {12, "H12\n\nC0\nC1\nC2\nC3\nC4\nC5"},
-      {13, "H13\n\nC6\nC7"},
-      {14, "H14\n\nC0\nC4\nC5"},
-      {15, "H15\n\nC0\nC1\nC2\nC3"},
-      {16, "H16\n\n"},
-      {17, "H17\n\nC0\nC1\nC2\nC3"},
+      {CloneCode::Ok, ""},
+      {CloneCode::PortError, "port COM7 failed\n\nC0\nC1\nC2\nC3"},
+      {CloneCode::EchoError, "H4\n\nC0\nC1\nC2\nC3"},
+      {CloneCode::WriteRejected, "H10\n\nC0\nC2\nC3"},
+      {CloneCode::WrongModel, "H11\n\nC0\nC1\nC2\nC3\nC4\nC5"},
+      {CloneCode::UnsupportedModel, "H12\n\nC0\nC1\nC2\nC3\nC4\nC5"},
+      {CloneCode::Unexpected, "H13\n\nC6\nC7"},
+      {CloneCode::WrongFormat, "H14\n\nC0\nC4\nC5"},
+      {CloneCode::BadImage, "H15\n\nC0\nC1\nC2\nC3"},
+      {CloneCode::BadImage2, "H16\n\n"},
+      {CloneCode::ShortWrite, "H17\n\nC0\nC1\nC2\nC3"},
   };
   for (const auto& c : cases) EXPECT_EQ(CloneErrorText(store, c.code, 7), c.text) << c.code;
-  EXPECT_EQ(CloneErrorText(store, 2, 1, "/dev/ttyUSB3"), "port /dev/ttyUSB3 failed\n\nC0\nC1\nC2\nC3");
+  EXPECT_EQ(CloneErrorText(store, CloneCode::PortError, 1, "/dev/ttyUSB3"), "port /dev/ttyUSB3 failed\n\nC0\nC1\nC2\nC3");
 }
 
 TEST(CloneErrorText, TheProgramsResourceHasEveryLine) {
@@ -113,11 +113,11 @@ TEST(CloneErrorText, TheProgramsResourceHasEveryLine) {
   TextStore store;
   ASSERT_TRUE(store.SetFile((test::SourceDir() / "resources" / "TWK208.OVL").string()));
   for (int code = 1; code < kCloneErrHeadLines; ++code) {
-    const std::string text = CloneErrorText(store, code, 3);
+    const std::string text = CloneErrorText(store, static_cast<CloneCode>(code), 3);
     EXPECT_FALSE(text.empty()) << code;
     EXPECT_EQ(text.find('%'), std::string::npos) << code;
   }
-  EXPECT_NE(CloneErrorText(store, 2, 3).find("COM3"), std::string::npos);
+  EXPECT_NE(CloneErrorText(store, CloneCode::PortError, 3).find("COM3"), std::string::npos);
   EXPECT_EQ(store.GetLine("GI_Mess_CloneErr_Check", kCloneErrCheckLines - 1).empty(), false);
 }
 
@@ -175,7 +175,7 @@ TEST(SerialTrace, LogsTheTransferAndKeepsTheNewestTen) {
     trace.OnSent(tx, 3);
     trace.OnReceived(tx, 2);
     cmcCloneResult r;
-    r.code = 5;
+    r.code = CloneCode::NoAnswer;
     trace.OnDone(r);
     // Names carry the time to the millisecond; keep them apart.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -218,11 +218,11 @@ TEST(CloneControl, CompletionRunsTheCheckThenTheMessageThenClosesProgress) {
   std::vector<std::string> log;
   int cellsAtClose = -1;
   control.SetReadHandler([&](cmcCloneResult& r) {
-    log.push_back("check " + std::to_string(r.code));
+    log.push_back("check " + std::to_string(CodeNumber(r.code)));
     CheckImage(r);
   });
   control.SetErrorSink([&](const std::string& text, const cmcCloneResult& r) {
-    log.push_back("error " + std::to_string(r.code) + (text.empty() ? "" : " text"));
+    log.push_back("error " + std::to_string(CodeNumber(r.code)) + (text.empty() ? "" : " text"));
   });
   control.SetProgressHooks([&] { log.push_back("open"); },
                            [&] {
@@ -233,7 +233,7 @@ TEST(CloneControl, CompletionRunsTheCheckThenTheMessageThenClosesProgress) {
   control.SetImageSize(EepromImage::kModelSize);
   bool done = false;
   ASSERT_TRUE(control.StartRead(ReadRangeList(), [&](cmcCloneResult& r) {
-    log.push_back("done " + std::to_string(r.code));
+    log.push_back("done " + std::to_string(CodeNumber(r.code)));
     done = true;
   }));
   EXPECT_FALSE(control.StartIdentification(nullptr));  // busy
@@ -252,7 +252,7 @@ TEST(CloneControl, CompletionRunsTheCheckThenTheMessageThenClosesProgress) {
     return {0xFE, 0xEF, 0xEE, 0xE1, 0x29, 0x89, 0x00, 0x01, 0xFD};
   };
   ASSERT_TRUE(control.StartIdentification([&](cmcCloneResult& r) {
-    log.push_back("ident " + std::to_string(r.code));
+    log.push_back("ident " + std::to_string(CodeNumber(r.code)));
     done = true;
   }));
   ASSERT_TRUE(clock.RunUntil([&] { return done; }, 10000));

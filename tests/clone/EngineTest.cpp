@@ -75,7 +75,7 @@ TEST(CloneEngine, IdentificationPutsTheSpeedChangeAndE0OnTheWire) {
   ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
   EXPECT_FALSE(rig.engine.StartIdentification(rig.Done()));  // busy
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.result.code, 0);
+  EXPECT_EQ(rig.result.code, CloneCode::Ok);
   EXPECT_EQ(rig.result.firstCode, 0x2989);
   EXPECT_EQ(rig.result.secondCode, 0x0001);
   ASSERT_EQ(rig.result.idBlock.size(), 22u);
@@ -109,7 +109,7 @@ TEST(CloneEngine, HighSpeedPresetPutsItsRatesAndPreamblesOnTheWire) {
     ApplyPreset(rig.engine, CloneSpeed::High, 3, 0x2989);
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 0);
+    EXPECT_EQ(rig.result.code, CloneCode::Ok);
     ASSERT_EQ(rig.line.openLines.size(), 2u);
     EXPECT_EQ(rig.line.openLines[0].baud, 9600);
     EXPECT_EQ(rig.line.openLines[1].baud, 38400);
@@ -128,7 +128,7 @@ TEST(CloneEngine, HighSpeedPresetPutsItsRatesAndPreamblesOnTheWire) {
     const CloneRangeList twoBlocks{{0x000, 0x01F}, {1, 0}};
     ASSERT_TRUE(rig.engine.StartWrite(image, twoBlocks, rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 0);
+    EXPECT_EQ(rig.result.code, CloneCode::Ok);
     EXPECT_EQ(rig.writeRecords, 2);
     Bytes wire;
     speedChange(wire);
@@ -156,7 +156,7 @@ TEST(CloneEngine, ReadFillsTheResultImageFromTheRecords) {
   document.Fill(0x55);
   ASSERT_TRUE(rig.engine.StartRead(ReadRangeList(), rig.Done()));
   ASSERT_TRUE(rig.Run());
-  ASSERT_EQ(rig.result.code, 0);
+  ASSERT_EQ(rig.result.code, CloneCode::Ok);
   EXPECT_EQ(rig.engine.Records(), 256);
   EXPECT_EQ(rig.engine.DataBytes(), 4096);
   for (int a = 0; a < 0x1000; ++a) ASSERT_EQ(rig.result.image.GetByte(a), Pattern(a)) << a;
@@ -169,7 +169,7 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
   struct Case {
     const char* name;
     std::function<Bytes()> answer;
-    int code;
+    CloneCode code;
   } cases[] = {
       {"lower-case hex",
        [] {
@@ -178,33 +178,33 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
              for (auto& b : f) b = static_cast<std::uint8_t>(std::tolower(b));
          });
        },
-       6},
+       CloneCode::FrameError},
       {"checksum off by one",
        [] {
          return MemoryDump([](int a, Bytes& f) {
            if (a == 0x050) f[f.size() - 2] = f[f.size() - 2] == '0' ? '1' : '0';
          });
        },
-       6},
+       CloneCode::FrameError},
       {"odd record text",
        [] {
          return MemoryDump([](int a, Bytes& f) {
            if (a == 0x020) f.insert(f.end() - 1, '0');
          });
        },
-       6},
+       CloneCode::FrameError},
       {"wrong header",
        [] {
          return MemoryDump([](int a, Bytes& f) {
            if (a == 0x030) f[2] = 0xEE;
          });
        },
-       6},
+       CloneCode::FrameError},
       {"E5 count one too high",
        [] {
          return MemoryDump(nullptr, 257);
        },
-       7},
+       CloneCode::CountError},
       {"wrong maker name",
        [] {
          Bytes b = MemoryDump(nullptr, -1);
@@ -212,7 +212,7 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
          b.insert(b.end(), e.begin(), e.end());
          return b;
        },
-       6},
+       CloneCode::FrameError},
       {"a block skipped",
        [] {
          return MemoryDump(
@@ -221,14 +221,14 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
              },
              255);
        },
-       8},
+       CloneCode::MissingData},
       {"record past the image",
        [] {
          return MemoryDump([](int a, Bytes& f) {
            if (a == 0xFF0) f = Record(0xFF8, Bytes(16, 1));
          });
        },
-       9},
+       CloneCode::AddressError},
       {"record outside the range",
        [] {
          Bytes b = MemoryDump(nullptr, -1);
@@ -238,15 +238,15 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
          b.insert(b.end(), e.begin(), e.end());
          return b;
        },
-       9},
+       CloneCode::AddressError},
       {"522-byte frame",
        [] {
          Bytes b = {0xFE, 0xEF, 0xEE, 0xE4};
          b.insert(b.end(), 518, '0');
          return b;
        },
-       6},
-      {"no answer", [] { return Bytes{}; }, 5},
+       CloneCode::FrameError},
+      {"no answer", [] { return Bytes{}; }, CloneCode::NoAnswer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,7 +262,7 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
     rig.onRead = nullptr;
     ASSERT_TRUE(rig.engine.StartRead(ReadRangeList(), rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 0);
+    EXPECT_EQ(rig.result.code, CloneCode::Ok);
   }
 }
 
@@ -283,7 +283,7 @@ TEST(CloneEngine, ReplyFramesHoldAtMost521Bytes) {
     };
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, extra ? 6 : 0);
+    EXPECT_EQ(rig.result.code, extra ? CloneCode::FrameError : CloneCode::Ok);
     if (!extra) {
       EXPECT_EQ(rig.result.idBlock.size(), 513u);
     }
@@ -294,12 +294,12 @@ TEST(CloneEngine, IdentificationChecksTheReplyFrame) {
   struct Case {
     const char* name;
     Bytes reply;
-    int code;
+    CloneCode code;
   } cases[] = {
-      {"codes not BCD", Frame(0xE1, {0x2A, 0x89, 0x00, 0x01, 1}), 6},
-      {"too short", Frame(0xE1, {0x29, 0x89, 0x00}), 6},
-      {"wrong command", Frame(0xE3, {0x29, 0x89, 0x00, 0x01}), 6},
-      {"codes only", Frame(0xE1, {0x29, 0x89, 0x00, 0x02}), 0},
+      {"codes not BCD", Frame(0xE1, {0x2A, 0x89, 0x00, 0x01, 1}), CloneCode::FrameError},
+      {"too short", Frame(0xE1, {0x29, 0x89, 0x00}), CloneCode::FrameError},
+      {"wrong command", Frame(0xE3, {0x29, 0x89, 0x00, 0x01}), CloneCode::FrameError},
+      {"codes only", Frame(0xE1, {0x29, 0x89, 0x00, 0x02}), CloneCode::Ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,7 +308,7 @@ TEST(CloneEngine, IdentificationChecksTheReplyFrame) {
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
     EXPECT_EQ(rig.result.code, c.code);
-    if (c.code) {
+    if (c.code != CloneCode::Ok) {
       EXPECT_TRUE(rig.result.idBlock.empty());
     }
   }
@@ -321,7 +321,7 @@ TEST(CloneEngine, StepDeadlinesGiveEchoAndNoAnswerCodes) {
     rig.line.echo = false;
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 4);
+    EXPECT_EQ(rig.result.code, CloneCode::EchoError);
     EXPECT_GE(rig.clock.Now(), 1000);
     EXPECT_LT(rig.clock.Now(), 1100);
     EXPECT_EQ(rig.line.opens, 1);  // never reached the 9600-baud open
@@ -334,7 +334,7 @@ TEST(CloneEngine, StepDeadlinesGiveEchoAndNoAnswerCodes) {
     rig.line.radio = [&](const Bytes&) { return Bytes{0xFE, 0xFE, 0xEE}; };  // "echo" of E8 gone wrong
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 4);
+    EXPECT_EQ(rig.result.code, CloneCode::EchoError);
     EXPECT_LT(rig.clock.Now(), 200);
   }
   {
@@ -343,7 +343,7 @@ TEST(CloneEngine, StepDeadlinesGiveEchoAndNoAnswerCodes) {
     rig.line.radio = nullptr;
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 5);
+    EXPECT_EQ(rig.result.code, CloneCode::NoAnswer);
     EXPECT_GE(rig.clock.Now(), 1000);
     EXPECT_LT(rig.clock.Now(), 1200);
   }
@@ -353,7 +353,7 @@ TEST(CloneEngine, StepDeadlinesGiveEchoAndNoAnswerCodes) {
     rig.line.openOk = false;
     ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 2);
+    EXPECT_EQ(rig.result.code, CloneCode::PortError);
     rig.ExpectIdleAndClosed();
   }
 }
@@ -365,7 +365,7 @@ TEST(CloneEngine, BytesLeftFromTheSpeedChangeAreDroppedWithTheReopen) {
   rig.line.radio = [&](const Bytes& f) { return f[3] == 0xE8 ? Bytes{0x00, 0x80} : radio(f); };
   ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.result.code, 0);
+  EXPECT_EQ(rig.result.code, CloneCode::Ok);
 }
 
 TEST(CloneEngine, WriteSendsTheRangeListAndEndsWithTheE6Status) {
@@ -381,7 +381,7 @@ TEST(CloneEngine, WriteSendsTheRangeListAndEndsWithTheE6Status) {
     for (int a = 0; a < image.Size(); ++a) image.SetByte(a, Pattern(a));
     ASSERT_TRUE(rig.engine.StartWrite(image, WriteRangeList(c.maker), rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 0);
+    EXPECT_EQ(rig.result.code, CloneCode::Ok);
     EXPECT_EQ(rig.writeRecords, c.records);
     EXPECT_EQ(rig.engine.DataBytes(), c.maker ? 4096 : 0xFEC);
     ASSERT_EQ(rig.writeEnd.size(), 15u);
@@ -429,7 +429,7 @@ TEST(CloneEngine, WriteResultDeadlineAndStatus) {
     EepromImage image(EepromImage::kModelSize);
     ASSERT_TRUE(rig.engine.StartWrite(image, WriteRangeList(false), rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 10);
+    EXPECT_EQ(rig.result.code, CloneCode::WriteRejected);
   }
   {
     SCOPED_TRACE("no E6 within 2 s: code 5");
@@ -444,7 +444,7 @@ TEST(CloneEngine, WriteResultDeadlineAndStatus) {
     EepromImage image(EepromImage::kModelSize);
     ASSERT_TRUE(rig.engine.StartWrite(image, WriteRangeList(false), rig.Done()));
     ASSERT_TRUE(rig.Run());
-    EXPECT_EQ(rig.result.code, 5);
+    EXPECT_EQ(rig.result.code, CloneCode::NoAnswer);
     ASSERT_GE(endSent, 0);
     const std::int64_t waited = rig.clock.Now() - endSent;
     EXPECT_GE(waited, 2000);
@@ -476,7 +476,7 @@ TEST(CloneEngine, DataRecordsStreamWithAtMost128BytesOfEchoOutstanding) {
   rig.line.holdEcho = false;
   rig.line.Release(100000);
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.result.code, 0);
+  EXPECT_EQ(rig.result.code, CloneCode::Ok);
 }
 
 TEST(CloneEngine, RecordsStagedWhileThePortIsBusyGoOutOnceItDrains) {
@@ -490,7 +490,7 @@ TEST(CloneEngine, RecordsStagedWhileThePortIsBusyGoOutOnceItDrains) {
   EXPECT_EQ(rig.writeRecords, 0);
   rig.line.outq = 0;
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.result.code, 0);
+  EXPECT_EQ(rig.result.code, CloneCode::Ok);
   EXPECT_EQ(rig.writeRecords, 1);
   ASSERT_EQ(rig.writeEnd.size(), 15u);
   EXPECT_EQ(std::string(rig.writeEnd.begin() + 4, rig.writeEnd.end()), "Zelt Inc.01");
@@ -501,7 +501,7 @@ TEST(CloneEngine, ShortPortWriteEndsWithCode17) {
   rig.line.shortWriteAt = 0;
   ASSERT_TRUE(rig.engine.StartIdentification(rig.Done()));
   ASSERT_TRUE(rig.Run());
-  EXPECT_EQ(rig.result.code, 17);
+  EXPECT_EQ(rig.result.code, CloneCode::ShortWrite);
   rig.ExpectIdleAndClosed();
 }
 

@@ -1,6 +1,7 @@
 // The real serial code (termios port, engine, controller checks) against
 // twk208-radiosim on a pseudo-terminal, on the real-time loop.
 #include <filesystem>
+#include <optional>
 
 #include "SimProcess.h"
 #include "base/LoopTimerService.h"
@@ -32,7 +33,7 @@ struct Session {
   cmcCloneControl control{loop};
   CloneInfo info;
   bool finished = false;
-  int code = -1;
+  std::optional<CloneCode> code;  // none until the transfer ends
   EepromImage readImage;
 
   explicit Session(const std::string& device) {
@@ -40,18 +41,18 @@ struct Session {
     control.SetIdentificationHandler([this](cmcCloneResult& r) { CheckIdentity(r, info); });
     control.SetReadHandler([](cmcCloneResult& r) { CheckImage(r); });
   }
-  int Run(CloneMode mode, const EepromImage* image = nullptr, bool maker = false) {
+  std::optional<CloneCode> Run(CloneMode mode, const EepromImage* image = nullptr, bool maker = false) {
     finished = false;
-    code = -1;
+    code.reset();
     control.SetCodes(kModelCode, 0);
     EXPECT_TRUE(control.StartIdentification([=, this](cmcCloneResult& r) {
-      if (r.code != 0 || mode == CloneMode::Identify) {
+      if (r.code != CloneCode::Ok || mode == CloneMode::Identify) {
         code = r.code, finished = true;
         return;
       }
       control.SetImageSize(EepromImage::kModelSize);
       auto done = [this](cmcCloneResult& rr) {
-        if (rr.code == 0 && rr.mode == CloneMode::Read) readImage.Assign(rr.image);
+        if (rr.code == CloneCode::Ok && rr.mode == CloneMode::Read) readImage.Assign(rr.image);
         code = rr.code, finished = true;
       };
       if (mode == CloneMode::Read)
@@ -85,18 +86,18 @@ TEST_F(SimEndToEnd, ReadAndWriteAFullImage) {
   ASSERT_TRUE(sim.Ok());
   Session s(sim.Path());
 
-  EXPECT_EQ(s.Run(CloneMode::Identify), 0);
+  EXPECT_EQ(s.Run(CloneMode::Identify), CloneCode::Ok);
   EXPECT_EQ(s.info.modelCode, 0x2989);
   EXPECT_EQ(s.info.Comment(), "TW-K208 SIM     ");
 
-  EXPECT_EQ(s.Run(CloneMode::Read), 0);
+  EXPECT_EQ(s.Run(CloneMode::Read), CloneCode::Ok);
   for (int a = 0; a < 0x1000; ++a) ASSERT_EQ(s.readImage.GetByte(a), served.GetByte(a)) << a;
   s.ExpectIdle();
 
   for (bool maker : {false, true}) {
     SCOPED_TRACE(maker);
     const EepromImage sent = TestImage(maker ? 77 : 99);
-    EXPECT_EQ(s.Run(CloneMode::Write, &sent, maker), 0);
+    EXPECT_EQ(s.Run(CloneMode::Write, &sent, maker), CloneCode::Ok);
     s.ExpectIdle();
     EepromImage saved;
     ASSERT_EQ(LoadCloneFile(out.string(), EepromImage::kModelSize, saved, nullptr), 0);
@@ -107,7 +108,7 @@ TEST_F(SimEndToEnd, ReadAndWriteAFullImage) {
     }
   }
   // The radio now serves what it was sent last.
-  EXPECT_EQ(s.Run(CloneMode::Read), 0);
+  EXPECT_EQ(s.Run(CloneMode::Read), CloneCode::Ok);
   EXPECT_EQ(s.readImage.GetByte(0x100), TestImage(77).GetByte(0x100));
 }
 
@@ -115,26 +116,26 @@ TEST_F(SimEndToEnd, EveryInjectedFailureEndsWithItsCode) {
   struct Case {
     const char* flag;
     CloneMode mode;
-    int code;
+    CloneCode code;
   } cases[] = {
-      {"--no-echo", CloneMode::Identify, 4},
-      {"--bad-echo", CloneMode::Identify, 4},
-      {"--no-answer", CloneMode::Identify, 5},
-      {"--non-bcd", CloneMode::Identify, 6},
-      {"--wrong-second-code", CloneMode::Identify, 11},
-      {"--short-id", CloneMode::Identify, 11},
-      {"--id-length", CloneMode::Identify, 11},
-      {"--bad-format", CloneMode::Identify, 14},
-      {"--lower-hex", CloneMode::Read, 6},
-      {"--bad-checksum", CloneMode::Read, 6},
-      {"--wrong-count", CloneMode::Read, 7},
-      {"--skip-block", CloneMode::Read, 8},
-      {"--past-image", CloneMode::Read, 9},
-      {"--outside-range", CloneMode::Read, 9},
-      {"--long-frame", CloneMode::Read, 6},
-      {"--bad-marker", CloneMode::Read, 15},
-      {"--write-status", CloneMode::Write, 10},
-      {"--no-write-result", CloneMode::Write, 5},
+      {"--no-echo", CloneMode::Identify, CloneCode::EchoError},
+      {"--bad-echo", CloneMode::Identify, CloneCode::EchoError},
+      {"--no-answer", CloneMode::Identify, CloneCode::NoAnswer},
+      {"--non-bcd", CloneMode::Identify, CloneCode::FrameError},
+      {"--wrong-second-code", CloneMode::Identify, CloneCode::WrongModel},
+      {"--short-id", CloneMode::Identify, CloneCode::WrongModel},
+      {"--id-length", CloneMode::Identify, CloneCode::WrongModel},
+      {"--bad-format", CloneMode::Identify, CloneCode::WrongFormat},
+      {"--lower-hex", CloneMode::Read, CloneCode::FrameError},
+      {"--bad-checksum", CloneMode::Read, CloneCode::FrameError},
+      {"--wrong-count", CloneMode::Read, CloneCode::CountError},
+      {"--skip-block", CloneMode::Read, CloneCode::MissingData},
+      {"--past-image", CloneMode::Read, CloneCode::AddressError},
+      {"--outside-range", CloneMode::Read, CloneCode::AddressError},
+      {"--long-frame", CloneMode::Read, CloneCode::FrameError},
+      {"--bad-marker", CloneMode::Read, CloneCode::BadImage},
+      {"--write-status", CloneMode::Write, CloneCode::WriteRejected},
+      {"--no-write-result", CloneMode::Write, CloneCode::NoAnswer},
   };
   const EepromImage image = TestImage(1);
   for (const auto& c : cases) {
@@ -161,7 +162,7 @@ TEST_F(SimEndToEnd, PortThatCannotBeOpenedGivesCode2WithTheReason) {
   Session s((dir / "no-such-tty").string());
   std::string reason;
   s.control.SetErrorSink([&](const std::string&, const cmcCloneResult& r) { reason = r.portError; });
-  EXPECT_EQ(s.Run(CloneMode::Identify), 2);
+  EXPECT_EQ(s.Run(CloneMode::Identify), CloneCode::PortError);
   EXPECT_NE(reason.find("no-such-tty"), std::string::npos);
   s.ExpectIdle();
 }

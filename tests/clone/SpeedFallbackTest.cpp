@@ -2,6 +2,7 @@
 // manual clock against a scripted radio that knows the line rate: which
 // failures run again at the standard speed, and that nothing is repeated
 // once data records have crossed the line or a write request went out.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,28 +21,28 @@ TEST(CloneSpeed, WhichHighSpeedFailuresMayRunAgainAtTheStandardSpeed) {
   struct Case {
     const char* name;
     CloneMode mode;
-    int code;
+    CloneCode code;
     int records;
     bool requestSent;
     int failedState;
     bool retry;
   } cases[] = {
-      {"no answer to E0", CloneMode::Identify, 5, 0, true, E::kAwaitIdentReply, true},
-      {"echo of the speed change", CloneMode::Identify, 4, 0, false, E::kPortScript, true},
-      {"garbled E1", CloneMode::Identify, 6, 0, true, E::kAwaitIdentReply, true},
-      {"port refuses the transfer rate", CloneMode::Identify, 2, 0, false, E::kOpen, true},
-      {"port does not open at all", CloneMode::Identify, 2, 0, false, E::kPortScript, false},
-      {"short write", CloneMode::Identify, 17, 0, false, E::kPortScript, false},
-      {"no record after E2", CloneMode::Read, 5, 0, true, E::kReceiveData, true},
-      {"garbled first record", CloneMode::Read, 6, 0, true, E::kReceiveData, true},
-      {"garbled record after 8", CloneMode::Read, 6, 8, true, E::kReceiveData, false},
-      {"silent after 8 records", CloneMode::Read, 5, 8, true, E::kReceiveData, false},
-      {"missing data", CloneMode::Read, 8, 255, true, E::kReceiveData, false},
-      {"write: speed change echo", CloneMode::Write, 4, 0, false, E::kPortScript, true},
-      {"write: port refuses the rate", CloneMode::Write, 2, 0, false, E::kOpen, true},
-      {"write: E3 echo", CloneMode::Write, 4, 0, true, E::kSendData, false},
-      {"write: no E6", CloneMode::Write, 5, 255, true, E::kAwaitWriteResult, false},
-      {"write: refused", CloneMode::Write, 10, 255, true, E::kAwaitWriteResult, false},
+      {"no answer to E0", CloneMode::Identify, CloneCode::NoAnswer, 0, true, E::kAwaitIdentReply, true},
+      {"echo of the speed change", CloneMode::Identify, CloneCode::EchoError, 0, false, E::kPortScript, true},
+      {"garbled E1", CloneMode::Identify, CloneCode::FrameError, 0, true, E::kAwaitIdentReply, true},
+      {"port refuses the transfer rate", CloneMode::Identify, CloneCode::PortError, 0, false, E::kOpen, true},
+      {"port does not open at all", CloneMode::Identify, CloneCode::PortError, 0, false, E::kPortScript, false},
+      {"short write", CloneMode::Identify, CloneCode::ShortWrite, 0, false, E::kPortScript, false},
+      {"no record after E2", CloneMode::Read, CloneCode::NoAnswer, 0, true, E::kReceiveData, true},
+      {"garbled first record", CloneMode::Read, CloneCode::FrameError, 0, true, E::kReceiveData, true},
+      {"garbled record after 8", CloneMode::Read, CloneCode::FrameError, 8, true, E::kReceiveData, false},
+      {"silent after 8 records", CloneMode::Read, CloneCode::NoAnswer, 8, true, E::kReceiveData, false},
+      {"missing data", CloneMode::Read, CloneCode::MissingData, 255, true, E::kReceiveData, false},
+      {"write: speed change echo", CloneMode::Write, CloneCode::EchoError, 0, false, E::kPortScript, true},
+      {"write: port refuses the rate", CloneMode::Write, CloneCode::PortError, 0, false, E::kOpen, true},
+      {"write: E3 echo", CloneMode::Write, CloneCode::EchoError, 0, true, E::kSendData, false},
+      {"write: no E6", CloneMode::Write, CloneCode::NoAnswer, 255, true, E::kAwaitWriteResult, false},
+      {"write: refused", CloneMode::Write, CloneCode::WriteRejected, 255, true, E::kAwaitWriteResult, false},
   };
   for (const Case& c : cases) {
     cmcCloneResult r;
@@ -63,8 +64,8 @@ struct SpeedRig {
   int maxBaud = 38400;
   std::function<Bytes(const Bytes& frame, int baud)> override;  // replaces an answer
   std::vector<std::string> seen;
-  std::vector<int> notices;  // codes of the failed high-speed transfers
-  int code = -1;
+  std::vector<CloneCode> notices;  // codes of the failed high-speed transfers
+  std::optional<CloneCode> code;   // none until the command ends
   bool finished = false;
 
   SpeedRig() {
@@ -99,12 +100,12 @@ struct SpeedRig {
   }
   // One command as the editor runs it; `between` runs after the
   // identification, before the read or write starts.
-  int Run(CloneMode mode, std::function<void()> between = nullptr) {
+  std::optional<CloneCode> Run(CloneMode mode, std::function<void()> between = nullptr) {
     finished = false;
-    code = -1;
+    code.reset();
     static const EepromImage image(EepromImage::kModelSize);
     EXPECT_TRUE(control.StartIdentification([=, this](cmcCloneResult& r) {
-      if (r.code != 0 || mode == CloneMode::Identify) {
+      if (r.code != CloneCode::Ok || mode == CloneMode::Identify) {
         code = r.code, finished = true;
         return;
       }
@@ -129,7 +130,7 @@ using Log = std::vector<std::string>;
 
 TEST(CloneSpeed, HighSpeedWorksWhenTheRadioManagesIt) {
   SpeedRig rig;
-  EXPECT_EQ(rig.Run(CloneMode::Read), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Read), CloneCode::Ok);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 9600, 38400}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
   EXPECT_TRUE(rig.notices.empty());
@@ -139,19 +140,19 @@ TEST(CloneSpeed, HighSpeedWorksWhenTheRadioManagesIt) {
 TEST(CloneSpeed, ARadioThatDoesNotAnswerAtHighSpeedIsServedAtTheStandardSpeed) {
   SpeedRig rig;
   rig.maxBaud = 9600;
-  EXPECT_EQ(rig.Run(CloneMode::Read), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Read), CloneCode::Ok);
   // The identification once more with the standard preset, then the read
   // stays at the standard speed.
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 4800, 9600, 4800, 9600}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E0@9600", "E2@9600"}));
-  EXPECT_EQ(rig.notices, (std::vector<int>{5}));
+  EXPECT_EQ(rig.notices, (std::vector<CloneCode>{CloneCode::NoAnswer}));
   EXPECT_TRUE(rig.control.FellBack());
   EXPECT_EQ(rig.control.TransferSpeed(), CloneSpeed::Standard);
 
   // The next command tries high speed again.
   rig.maxBaud = 38400;
   rig.line.openLines.clear();
-  EXPECT_EQ(rig.Run(CloneMode::Identify), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Identify), CloneCode::Ok);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400}));
   EXPECT_FALSE(rig.control.FellBack());
 
@@ -159,10 +160,10 @@ TEST(CloneSpeed, ARadioThatDoesNotAnswerAtHighSpeedIsServedAtTheStandardSpeed) {
   // the write went out, so it runs again at the standard speed.
   rig.seen.clear();
   rig.line.openLines.clear();
-  EXPECT_EQ(rig.Run(CloneMode::Write, [&] { rig.line.refuseBaud = 38400; }), 0);
+  EXPECT_EQ(rig.Run(CloneMode::Write, [&] { rig.line.refuseBaud = 38400; }), CloneCode::Ok);
   EXPECT_EQ(rig.Rates(), (std::vector<int>{9600, 38400, 9600, 38400, 4800, 9600}));
   EXPECT_EQ(rig.seen, (Log{"E0@38400", "E3@9600", "E5@9600"}));
-  EXPECT_EQ(rig.notices, (std::vector<int>{5, 2}));
+  EXPECT_EQ(rig.notices, (std::vector<CloneCode>{CloneCode::NoAnswer, CloneCode::PortError}));
 }
 
 TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
@@ -175,7 +176,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
         if (a == 0x080) frame[10] ^= 0x01;
       });
     };
-    EXPECT_EQ(rig.Run(CloneMode::Read), 6);
+    EXPECT_EQ(rig.Run(CloneMode::Read), CloneCode::FrameError);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
@@ -191,7 +192,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
       }
       return b;
     };
-    EXPECT_EQ(rig.Run(CloneMode::Read), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Read), CloneCode::NoAnswer);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E2@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
@@ -201,7 +202,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
     rig.override = [](const Bytes& f, int baud) -> Bytes {
       return f[3] == 0xE5 && baud > 9600 ? Bytes{0} : Bytes{};  // {0}: no answer
     };
-    EXPECT_EQ(rig.Run(CloneMode::Write), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Write), CloneCode::NoAnswer);
     EXPECT_EQ(rig.seen, (Log{"E0@38400", "E3@38400", "E5@38400"}));
     EXPECT_TRUE(rig.notices.empty());
   }
@@ -210,7 +211,7 @@ TEST(CloneSpeed, AfterDataRecordsOrAWriteRequestNothingIsRepeated) {
     SpeedRig rig;
     rig.control.SetSpeed(CloneSpeed::Standard);
     rig.maxBaud = 0;
-    EXPECT_EQ(rig.Run(CloneMode::Identify), 5);
+    EXPECT_EQ(rig.Run(CloneMode::Identify), CloneCode::NoAnswer);
     EXPECT_EQ(rig.seen, (Log{"E0@9600"}));
     EXPECT_TRUE(rig.notices.empty());
   }

@@ -250,10 +250,10 @@ CloneCommands::CloneCommands(EditorFrame& frame)
       backupFolder_(BackupFolder()) {
   control_->SetTextStore(&MainText());
   control_->SetIdentificationHandler([this](cmcCloneResult& r) {
-    if (r.code == kCmcOk && r.mode == CloneMode::Identify) CheckIdentity(r, info_);
+    if (r.code == CloneCode::Ok && r.mode == CloneMode::Identify) CheckIdentity(r, info_);
   });
   control_->SetReadHandler([](cmcCloneResult& r) {
-    if (r.code == kCmcOk && r.mode == CloneMode::Read) CheckImage(r);
+    if (r.code == CloneCode::Ok && r.mode == CloneMode::Read) CheckImage(r);
   });
   control_->SetErrorSink([this](const std::string& text, const cmcCloneResult& r) {
     if (text.empty()) return;
@@ -345,7 +345,7 @@ void CloneCommands::Read() {
   if (!frame_.ConfirmSave(false)) return;
   if (control_->Busy()) return;
   StartIdentification([this](cmcCloneResult& id) {
-    if (id.code != kCmcOk) return;
+    if (id.code != CloneCode::Ok) return;
     control_->SetImageSize(frame_.Current().Size());
     control_->StartRead(ReadRangeList(), [this](cmcCloneResult& r) { AfterRead(r); });
   });
@@ -391,7 +391,7 @@ void CloneCommands::ReportBackup() {
 }
 
 void CloneCommands::AfterRead(cmcCloneResult& result) {
-  if (result.code != kCmcOk) return;  // the document stays as it was
+  if (result.code != CloneCode::Ok) return;  // the document stays as it was
   // The radio's memory as read, before anything of ours touches it.
   SaveBackup(result.image, BackupKind::Read);
   // The model's after-read step (the model of the image without asking,
@@ -418,7 +418,7 @@ void CloneCommands::Write() {
                                 MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok)
     return;
   StartIdentification([this](cmcCloneResult& id) {
-    if (id.code != kCmcOk) return;
+    if (id.code != CloneCode::Ok) return;
     control_->SetImageSize(frame_.Current().Size());
     frame_.UpdateDirty();
     // The normalizing pass (alone it never makes the document modified).
@@ -427,7 +427,7 @@ void CloneCommands::Write() {
     // transfer and never holds it up.
     SaveBackup(current, BackupKind::Write);
     control_->StartWrite(current, WriteRangeList(frame_.MakerMode()), [this](cmcCloneResult& r) {
-      if (r.code == kCmcOk)
+      if (r.code == CloneCode::Ok)
         frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"),
                                   Title(), MsgIcon::Information, MsgButtons::Ok);
       ReportBackup();
@@ -439,7 +439,7 @@ void CloneCommands::ShowInfo() {
   frame_.SendMessage(msg::kCommitEditors);
   if (control_->Busy()) return;
   StartIdentification([this](cmcCloneResult& id) {
-    if (id.code == kCmcOk) OpenInfoSheet();
+    if (id.code == CloneCode::Ok) OpenInfoSheet();
   });
 }
 
