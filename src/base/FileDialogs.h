@@ -1,8 +1,8 @@
 // The common file dialogs for opening and saving clone files, behind an
-// interface: the editor shows the toolkit's dialogs, tests script the names.
+// interface: the editor shows the toolkit's dialogs, tests script the names
+// (tests/common/TestSupport.h).
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,33 +24,6 @@ class FileDialogs {
   virtual bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) = 0;
   // Save: asks before overwriting an existing file, refuses read-only files.
   virtual bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) = 0;
-};
-
-// Answers from a script: each entry is a chosen path, "" cancels; an empty
-// script cancels. Every request is recorded.
-class ScriptedFileDialogs : public FileDialogs {
- public:
-  struct Asked {
-    bool save = false;
-    FileDialogRequest request;
-  };
-  bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override {
-    return Answer(false, request, path);
-  }
-  bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override {
-    return Answer(true, request, path);
-  }
-  std::deque<std::string> answers;
-  std::vector<Asked> asked;
-
- private:
-  bool Answer(bool save, const FileDialogRequest& request, std::string& path) {
-    asked.push_back({save, request});
-    if (answers.empty()) return false;
-    path = answers.front();
-    answers.pop_front();
-    return !path.empty();
-  }
 };
 
 // The pattern that goes with a filter's description ("a|b|c|d" -> {"a","b"},

@@ -5,10 +5,7 @@
 #include <string>
 
 #include "app/MainFrame.h"
-#include "base/AppSettings.h"
-#include "base/FileDialogs.h"
-#include "base/SettingsBackend.h"
-#include "base/TimerService.h"
+#include "common/HeadlessEditor.h"
 #include "common/TestSupport.h"
 #include "file/CloneOpen.h"
 #include "sheet/Labels.h"
@@ -18,51 +15,11 @@
 namespace twk {
 namespace {
 
-class Window : public MainWindowHost {
- public:
-  bool IsWindowVisible() const override { return true; }
-  bool IsWindowEnabled() const override { return true; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  bool NormalPlacement(WindowBounds& b) const override {
-    b = {0, 0, 600, 400};
-    return true;
-  }
-  int LeftPanelWidth() const override { return 200; }
-  void SetLeftPanelWidth(int) override {}
-  void SetToolbarVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void ShowWindow() override {}
-  void SetWaitCursor(bool on) override { waitCursor += on ? 1 : -1; }
-  std::string caption;
-  int waitCursor = 0;
-};
-
-struct Recorder {
-  std::vector<int> types;
-  static void On(void* self, const Message& m) { static_cast<Recorder*>(self)->types.push_back(m.type); }
-  int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
-};
-
 constexpr int kByte = 0x3E0;  // first byte of the clone comment
 
 // The editor's frame over the resources beside the binaries, its window
 // built, with scripted boxes and file dialogs.
-struct Doc {
-  Doc() {
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck([] { return true; });
-    frame = std::make_unique<ModelFrame>(settings, dialogs, clock, test::BinDir().string() + "/");
-    frame->SetFileDialogs(&files);
-    frame->BuildWindow(window);
-    bus.Subscribe(&Recorder::On, &rec);
-  }
-  ~Doc() {
-    bus.Unsubscribe(&Recorder::On, &rec);
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-  }
+struct Doc : test::HeadlessEditor<> {
   // Changes the document as a cell edit does.
   void Edit(std::uint8_t value = 'Z') {
     frame->Current().SetByte(kByte, value);
@@ -70,19 +27,6 @@ struct Doc {
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Title(const std::string& name) const { return name + " - TW-K208 Memory Editor"; }
-
-  test::TempDir dir;
-  test::FatalCatcher fatal;
-  test::ScriptedDialogs dialogs;
-  ScriptedFileDialogs files;
-  ManualClock clock;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  TextStore mainText, helpText;
-  MessageBus bus{clock};
-  Window window;
-  std::unique_ptr<ModelFrame> frame;
-  Recorder rec;
 };
 
 TEST(DocumentCommands, NewOnACleanDocumentAsksNothingAndAChangedOneAsks) {

@@ -1,5 +1,7 @@
 #include "base/Fatal.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "common/TestSupport.h"

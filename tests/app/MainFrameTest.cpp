@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,10 @@
 #include "app/WindowPlacement.h"
 #include "base/AppSettings.h"
 #include "base/SettingsBackend.h"
-
-#include <limits>
 #include "base/TimerService.h"
 #include "clone/cmcTask.h"
+#include "common/HeadlessEditor.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 #include "data/DocumentHooks.h"
 #include "file/CloneOpen.h"
@@ -21,35 +22,6 @@
 
 namespace twk {
 namespace {
-
-class FakeWindow : public MainWindowHost {
- public:
-  bool IsWindowVisible() const override { return shown; }
-  bool IsWindowEnabled() const override { return enabled; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  bool NormalPlacement(WindowBounds& b) const override {
-    if (!placementReadable) return false;
-    b = placement;
-    return true;
-  }
-  int LeftPanelWidth() const override { return leftPanel; }
-  void SetLeftPanelWidth(int w) override { leftPanel = w; }
-  void SetToolbarVisible(bool v) override { toolbar = v; }
-  void RepaintStatusBar() override { ++repaints; }
-  void ShowWindow() override { shown = true; }
-  void CloseWindow() override { ++closeRequests; }
-
-  bool shown = false, enabled = true, placementReadable = true, toolbar = false;
-  WindowBounds placement{10, 20, 700, 500};
-  int leftPanel = 0, repaints = 0, closeRequests = 0;
-  std::string caption;
-};
-
-// Records every message type the bus delivers.
-struct Recorder {
-  std::vector<int> types;
-  static void On(void* self, const Message& m) { static_cast<Recorder*>(self)->types.push_back(m.type); }
-};
 
 // A program folder in a temporary directory: the two resources and, unless
 // told otherwise, an initial file whose format marker is `marker`.
@@ -90,7 +62,7 @@ TEST(MainFrame, BuildWindowLoadsTheInitialFileAndStartsTheTick) {
   f.settings.SetStopCheck([] { return true; });
   f.settings.modelType = 3;
   f.settings.splitterV = 3;
-  FakeWindow w;
+  test::RecordingWindow w;
   ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
   EXPECT_EQ(frame.ImageSize(), 4097);
   EXPECT_EQ(frame.ModelCode(), 0x2989);
@@ -120,7 +92,7 @@ TEST(MainFrame, UnusableInitialFileStopsBeforeTheWindowShows) {
     SCOPED_TRACE(missing ? "missing" : "format marker 0");
     Fixture f(!missing, 0);
     f.settings.SetStopCheck([] { return true; });
-    FakeWindow w;
+    test::RecordingWindow w;
     ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
     const std::string text = test::FatalTextOf([&] { frame.BuildWindow(w); });
     EXPECT_EQ(text, "Cannot open '" + f.Folder() + "init.dat'.");
@@ -144,9 +116,9 @@ TEST(MainFrame, SelfCheckRefusesImagesSmallerThanTheMap) {
 TEST(MainFrame, SettleCountdownRefreshesWarningsOnceAfterABurst) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  Recorder rec;
-  f.bus.Subscribe(&Recorder::On, &rec);
-  FakeWindow w;
+  test::BusRecorder rec;
+  f.bus.Subscribe(&test::BusRecorder::On, &rec);
+  test::RecordingWindow w;
   ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
   frame.BuildWindow(w);
   const int before = frame.WarningRefreshes();
@@ -167,7 +139,7 @@ TEST(MainFrame, SettleCountdownRefreshesWarningsOnceAfterABurst) {
 TEST(MainFrame, CellActionMarksTheDocumentDirtyUntilClean) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  FakeWindow w;
+  test::RecordingWindow w;
   ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
   frame.BuildWindow(w);
   frame.Current().SetByte(0x10, 0x77);
@@ -190,7 +162,7 @@ class RefusingFrame : public ModelFrame {
 TEST(MainFrame, CloseQueryRefusesWhileDisabledOrCancelledAndStoresPlacement) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  FakeWindow w;
+  test::RecordingWindow w;
   RefusingFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
   frame.BuildWindow(w);
   const int left = f.settings.left, width = f.settings.width;
@@ -224,11 +196,11 @@ TEST(MainFrame, CloseQueryRefusesWhileDisabledOrCancelledAndStoresPlacement) {
 TEST(MainFrame, HandlesItsBusMessages) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  Recorder rec;
-  FakeWindow w;
+  test::BusRecorder rec;
+  test::RecordingWindow w;
   ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
   frame.BuildWindow(w);
-  f.bus.Subscribe(&Recorder::On, &rec);  // delivered before the frame
+  f.bus.Subscribe(&test::BusRecorder::On, &rec);  // delivered before the frame
 
   rec.types.clear();
   f.bus.Send(msg::kMenuStateChanged, 0, 0);
@@ -257,7 +229,7 @@ TEST(MainFrame, HandlesItsBusMessages) {
 TEST(MainFrame, DestroyingTheFrameWithARunningTickIsSafe) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  FakeWindow w;
+  test::RecordingWindow w;
   auto frame = std::make_unique<ModelFrame>(f.settings, f.dialogs, f.clock, f.Folder());
   frame->BuildWindow(w);
   const int before = f.clock.RunningTimers();
@@ -272,14 +244,14 @@ TEST(MainFrame, DestroyingTheFrameWithARunningTickIsSafe) {
 TEST(MainFrame, IsTheDocumentOwnerAndRunsTheShellCommands) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
-  Recorder rec;
-  FakeWindow w;
+  test::BusRecorder rec;
+  test::RecordingWindow w;
   DocumentHooks* const before = CurrentDocumentHooks();
   {
     ModelFrame frame(f.settings, f.dialogs, f.clock, f.Folder());
     EXPECT_EQ(CurrentDocumentHooks(), &frame);
     frame.BuildWindow(w);
-    f.bus.Subscribe(&Recorder::On, &rec);
+    f.bus.Subscribe(&test::BusRecorder::On, &rec);
     EXPECT_EQ(&frame.CurrentImage(), &frame.Current());
     EXPECT_EQ(frame.DebugCompareImage(), &frame.Reference());
 

@@ -13,9 +13,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MakerMode.h"
-#include "base/AppSettings.h"
-#include "base/SettingsBackend.h"
-#include "base/TimerService.h"
+#include "common/HeadlessEditor.h"
 #include "common/TestSupport.h"
 #include "file/CloneOpen.h"
 #include "sheet/Labels.h"
@@ -25,59 +23,14 @@
 namespace twk {
 namespace {
 
-class Window : public MainWindowHost {
- public:
-  bool IsWindowVisible() const override { return true; }
-  bool IsWindowEnabled() const override { return true; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  bool NormalPlacement(WindowBounds&) const override { return false; }
-  int LeftPanelWidth() const override { return 200; }
-  void SetLeftPanelWidth(int) override {}
-  void SetToolbarVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void ShowWindow() override {}
-  void ShowMakerPanel(const std::string& text) override { makerPanels.push_back(text); }
-
-  std::string caption;
-  std::vector<std::string> makerPanels;
-};
-
 // The shipped program folder with its resources, a frame over them and its
 // window built.
-struct Program {
-  explicit Program(std::int32_t storedModel = 0) {
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck([] { return false; });
-    settings.modelType = storedModel;
-    frame = std::make_unique<ModelFrame>(settings, dialogs, clock, test::BinDir().string() + "/");
-    frame->BuildWindow(window);
-  }
-  ~Program() {
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-  }
+struct Program : test::HeadlessEditor<> {
+  explicit Program(std::int32_t storedModel = 0) : HeadlessEditor(Options{false, storedModel}) {}
   std::string Caution() const { return MainText().GetSectionText("GI_Mess_Maker_Caution"); }
   void Type(const std::string& text) {
     for (char c : text) frame->KeyTyped(nullptr, static_cast<unsigned char>(c));
   }
-  // The texts of the boxes shown so far.
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const auto& b : dialogs.shown) texts.push_back(b.text);
-    return texts;
-  }
-
-  test::FatalCatcher fatal;
-  test::ScriptedDialogs dialogs;
-  ManualClock clock;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  TextStore mainText, helpText;
-  MessageBus bus{clock};
-  Window window;
-  std::unique_ptr<ModelFrame> frame;
 };
 
 TEST(MakerMode, AccessWordTypedWithCapitalsSwitchesItOnAfterTheCaution) {
@@ -175,7 +128,7 @@ TEST(ModelSelection, StoredModelTypeThreeStartsAsZeroAndIsWrittenBackAsZero) {
     test::FatalCatcher fatal;
     test::ScriptedDialogs dialogs;
     ManualClock clock;
-    Window window;
+    test::RecordingWindow window;
     {
       ModelFrame frame(settings, dialogs, clock, test::BinDir().string() + "/");
       frame.BuildWindow(window);

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "app/MainFrame.h"
-#include "base/AppSettings.h"
-#include "base/FileDialogs.h"
-#include "base/SettingsBackend.h"
-#include "base/TimerService.h"
+#include "common/HeadlessEditor.h"
 #include "common/TestSupport.h"
 #include "data/ChangeSteps.h"
 #include "data/LabelHandler.h"
@@ -27,34 +24,6 @@
 
 namespace twk {
 namespace {
-
-class Window : public MainWindowHost {
- public:
-  bool IsWindowVisible() const override { return true; }
-  bool IsWindowEnabled() const override { return true; }
-  void SetCaption(const std::string& c) override { caption = c; }
-  void SetTitle(const std::string& document, const std::string& program, bool m) override {
-    modified = m;
-    SetCaption(document + (m ? "*" : "") + " - " + program);
-  }
-  bool NormalPlacement(WindowBounds& b) const override {
-    b = {0, 0, 600, 400};
-    return true;
-  }
-  int LeftPanelWidth() const override { return 200; }
-  void SetLeftPanelWidth(int) override {}
-  void SetToolbarVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void ShowWindow() override {}
-  std::string caption;
-  bool modified = false;
-};
-
-struct Recorder {
-  std::vector<int> types;
-  static void On(void* self, const Message& m) { static_cast<Recorder*>(self)->types.push_back(m.type); }
-  int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
-};
 
 // A frame that remembers what its window was asked to show after a move.
 class Frame : public ModelFrame {
@@ -70,23 +39,9 @@ class Frame : public ModelFrame {
 
 // The editor's frame over the resources beside the binaries, with scripted
 // boxes (every question answered OK) and file dialogs.
-struct Doc {
-  Doc() {
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck([] { return true; });
-    frame = std::make_unique<Frame>(settings, dialogs, clock, test::BinDir().string() + "/");
-    frame->SetFileDialogs(&files);
-    frame->BuildWindow(window);
-    bus.Subscribe(&Recorder::On, &rec);
-  }
-  ~Doc() {
-    sheet.reset();
-    bus.Unsubscribe(&Recorder::On, &rec);
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-  }
+struct Doc : test::HeadlessEditor<Frame> {
+  Doc() { window.markModified = true; }
+  ~Doc() override { sheet.reset(); }
 
   Sheet& Open(const std::string& key) {
     sheet = BuildHeadlessSheet(key);
@@ -111,19 +66,7 @@ struct Doc {
   }
   std::vector<std::string> TreeSheets() const { return TreeSheetKeys(frame->Current(), false); }
 
-  test::TempDir dir;
-  test::FatalCatcher fatal;
-  test::ScriptedDialogs dialogs;
-  ScriptedFileDialogs files;
-  ManualClock clock;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  TextStore mainText, helpText;
-  MessageBus bus{clock};
-  Window window;
-  std::unique_ptr<Frame> frame;
   std::unique_ptr<HeadlessSheet> sheet;
-  Recorder rec;
 };
 
 // INT channel 16 is slot 32, channel 20 slot 40.

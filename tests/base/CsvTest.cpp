@@ -1,5 +1,7 @@
 #include "base/Csv.h"
 
+#include <gtest/gtest.h>
+
 #include "common/TestSupport.h"
 
 namespace twk {

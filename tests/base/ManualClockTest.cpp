@@ -1,4 +1,6 @@
-#include "base/TimerService.h"
+#include "common/ManualClock.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 

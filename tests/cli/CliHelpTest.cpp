@@ -2,6 +2,8 @@
 // --help and `help CMD`, the command list and the exit statuses are in
 // --help, a wrong option is named, and `sheets` lists what export and
 // import take.
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "common/TestSupport.h"

@@ -1,4 +1,6 @@
 // twk208-cli check, diff and make-initial, run end to end.
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 

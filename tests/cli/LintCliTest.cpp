@@ -1,5 +1,7 @@
 // twk208-cli run end to end: lint results and exit statuses, and the fatal
 // stop of a resource lookup (text on stderr, exit status 3).
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 // The manual page of twk208-cli keeps up with the tool: every command
 // `--help` lists, and every option of its usage line, is in the page.
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <sstream>
 #include <string>

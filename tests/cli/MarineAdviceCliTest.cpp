@@ -2,6 +2,8 @@
 // MMSI forms as the own MMSI and in the DSC directory, and user channel
 // frequencies, each put in by a CSV import as a user would. Advice lines
 // follow the check list's lines and never change the exit status.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "common/TestSupport.h"

@@ -1,5 +1,7 @@
 // twk208-cli export, import and validate end to end, and write against the
 // radio simulator refusing an image with an error before anything is sent.
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 // twk208-cli info, read and write against the simulator: exit statuses,
 // the saved file, the failure message and the trace path on stderr.
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>

@@ -1,6 +1,8 @@
 // Automatic backups: names, the radio key, saving with the atomic writer,
 // the folder, and pruning by age that never removes a radio's first backup
 // or its first read.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>

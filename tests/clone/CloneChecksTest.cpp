@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -5,6 +7,7 @@
 #include "FakeSerial.h"
 #include "clone/SerialTrace.h"
 #include "clone/cmcCloneControl.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 #include "text/TextStore.h"
 

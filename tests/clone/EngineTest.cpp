@@ -1,5 +1,7 @@
 // The clone engine under a manual clock, against a scripted radio behind a
 // fake serial device.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -7,6 +9,7 @@
 #include "FakeSerial.h"
 #include "RadioFrames.h"
 #include "clone/cmcCloneEngine.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 
 namespace twk {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clone/SerialDevice.h"
+#include "common/ManualClock.h"
 
 namespace twk::test {
 

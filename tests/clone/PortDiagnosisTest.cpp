@@ -3,6 +3,8 @@
 // and brltty, a busy device with its holders from a fake /proc, and the
 // facts gathered from this computer.
 #ifndef _WIN32
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

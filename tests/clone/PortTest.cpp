@@ -1,4 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "clone/cmcPort.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 #include "FakeSerial.h"
 

@@ -1,6 +1,8 @@
 // The port list over a fake sysfs tree (a USB serial adapter, a modem-class
 // adapter, built-in ports with and without a UART), the COM mapping, the
 // texts, and finding the cable's port.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 

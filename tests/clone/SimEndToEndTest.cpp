@@ -1,5 +1,7 @@
 // The real serial code (termios port, engine, controller checks) against
 // twk208-radiosim on a pseudo-terminal, on the real-time loop.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 

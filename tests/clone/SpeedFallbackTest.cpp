@@ -2,6 +2,8 @@
 // manual clock against a scripted radio that knows the line rate: which
 // failures run again at the standard speed, and that nothing is repeated
 // once data records have crossed the line or a write request went out.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "FakeSerial.h"
 #include "RadioFrames.h"
 #include "clone/cmcCloneControl.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 
 namespace twk {

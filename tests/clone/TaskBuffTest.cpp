@@ -1,8 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "clone/SerialDevice.h"
 #include "clone/cmcBuff.h"
 #include "clone/cmcTask.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 
 namespace twk {

@@ -1,7 +1,6 @@
-// Deterministic stand-ins for the core's interfaces, shared by all tests.
+// Deterministic stand-ins for the core's interfaces, shared by all tests
+// (GoogleTest and Qt Test alike: nothing here depends on a test framework).
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Fatal.h"
+#include "base/FileDialogs.h"
 
 namespace twk::test {
 
@@ -42,6 +42,33 @@ class ScriptedDialogs : public Dialogs {
                        MsgButtons buttons) override;
   std::deque<MsgAnswer> answers;  // popped in order; empty: Ok / Cancel
   std::vector<Shown> shown;
+};
+
+// File dialogs answered from a script: each entry is a chosen path, "" cancels; an empty
+// script cancels. Every request is recorded.
+class ScriptedFileDialogs : public FileDialogs {
+ public:
+  struct Asked {
+    bool save = false;
+    FileDialogRequest request;
+  };
+  bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override {
+    return Answer(false, request, path);
+  }
+  bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override {
+    return Answer(true, request, path);
+  }
+  std::deque<std::string> answers;
+  std::vector<Asked> asked;
+
+ private:
+  bool Answer(bool save, const FileDialogRequest& request, std::string& path) {
+    asked.push_back({save, request});
+    if (answers.empty()) return false;
+    path = answers.front();
+    answers.pop_front();
+    return !path.empty();
+  }
 };
 
 // A fresh temporary folder, removed with everything in it at the end.

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "data/DataTestSupport.h"
 
 #include "data/Normalize.h"

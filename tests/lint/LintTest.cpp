@@ -1,5 +1,7 @@
 #include "lint/Lint.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "common/TestSupport.h"

@@ -4,6 +4,7 @@
 #include "base/AppSettings.h"
 #include "base/SettingsBackend.h"
 #include "base/TimerService.h"
+#include "common/ManualClock.h"
 #include "sheet/ColumnWidths.h"
 #include "sheet/GridModel.h"
 #include "sheet/MessageBus.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/TimerService.h"
+#include "common/ManualClock.h"
 #include "common/TestSupport.h"
 #include "sheet/MenuBuilder.h"
 #include "sheet/MessageBus.h"

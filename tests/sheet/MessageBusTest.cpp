@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TimerService.h"
+#include "common/ManualClock.h"
 #include "sheet/MessageBus.h"
 
 namespace twk {

@@ -1,5 +1,7 @@
 #include "text/NameTable.h"
 
+#include <gtest/gtest.h>
+
 #include "common/TestSupport.h"
 
 namespace twk {

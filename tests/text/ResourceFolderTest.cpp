@@ -1,5 +1,7 @@
 // Where the program finds its resources: beside itself (a build), else in
 // ../share/twk208/ (installed), else it names its own folder.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "base/Fatal.h"

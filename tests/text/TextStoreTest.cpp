@@ -1,5 +1,7 @@
 #include "text/TextStore.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

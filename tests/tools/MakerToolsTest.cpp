@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/AppSettings.h"
 #include "app/MainFrame.h"
-#include "base/SettingsBackend.h"
 #include "clone/SerialTrace.h"
-#include "base/TimerService.h"
+#include "common/HeadlessEditor.h"
 #include "common/TestSupport.h"
 #include "data/EepromImage.h"
 #include "data/LabelHandler.h"
@@ -78,19 +76,6 @@ TEST(DebugCompare, ImagesOfDifferentSizesSaySoOnceThenCompareAgain) {
 
 // ---- the main frame's reactions and the maker menu items -------------------------
 
-class Window : public MainWindowHost {
- public:
-  bool IsWindowVisible() const override { return true; }
-  bool IsWindowEnabled() const override { return true; }
-  void SetCaption(const std::string&) override {}
-  bool NormalPlacement(WindowBounds&) const override { return false; }
-  int LeftPanelWidth() const override { return 200; }
-  void SetLeftPanelWidth(int) override {}
-  void SetToolbarVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void ShowWindow() override {}
-};
-
 // The model frame with what it opens recorded.
 class Frame : public ModelFrame {
  public:
@@ -101,28 +86,9 @@ class Frame : public ModelFrame {
   std::vector<Lines> listings;
 };
 
-struct Recorder {
-  std::vector<int> types;
-  static void On(void* self, const Message& m) { static_cast<Recorder*>(self)->types.push_back(m.type); }
-  int Count(int type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
-};
-
 // The shipped program folder, a frame over it with its window built.
-struct Program {
-  Program() {
-    SetTextStores(&mainText, &helpText);
-    SetBus(&bus);
-    settings.SetStopCheck([] { return false; });
-    frame = std::make_unique<Frame>(settings, dialogs, clock, test::BinDir().string() + "/");
-    frame->BuildWindow(window);
-    bus.Subscribe(&Recorder::On, &rec);
-  }
-  ~Program() {
-    bus.Unsubscribe(&Recorder::On, &rec);
-    frame.reset();
-    SetBus(nullptr);
-    SetTextStores(nullptr, nullptr);
-  }
+struct Program : test::HeadlessEditor<Frame> {
+  Program() : HeadlessEditor(Options{false, 0}) {}
   // The latest listing of Debug compare (kMakerTool7).
   Lines Compare() {
     bus.Send(msg::kMakerTool7, 0, 0);
@@ -135,17 +101,6 @@ struct Program {
     CellActions({&HandleLabel, frame.get()}, true).Show(cell, click ? kKeyEnter : kKeyNone);
     return !cell.UserFlag(kMenuHidden);
   }
-
-  test::FatalCatcher fatal;
-  ManualClock clock;
-  MessageBus bus{clock};
-  TextStore mainText, helpText;
-  MemorySettingsBackend store;
-  AppSettings settings{store, ScreenSize{1280, 1024}};
-  test::ScriptedDialogs dialogs;
-  Window window;
-  std::unique_ptr<Frame> frame;
-  Recorder rec;
 };
 
 TEST(MakerMessages, DebugCompareListsChangesSinceTheTemplateThenSinceTheLastCompare) {

@@ -22,6 +22,7 @@
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "common/TestSupport.h"
 #include "common/qt/UserInput.h"
 #include "sheet/MessageBus.h"
 #include "text/TextStore.h"
@@ -112,7 +113,7 @@ class EditorFixture {
 
   QtTimerService timers;
   RecordedBoxes dialogs;
-  ScriptedFileDialogs files;
+  test::ScriptedFileDialogs files;
   MemorySettingsBackend store;
   AppSettings settings{store, ScreenSize{1280, 1024}};
   TextStore mainText, helpText;
