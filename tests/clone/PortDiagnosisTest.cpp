@@ -2,9 +2,9 @@
 // (mode, group, the user's groups), a missing device with the ports present
 // and brltty, a busy device with its holders from a fake /proc, and the
 // facts gathered from this computer.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
