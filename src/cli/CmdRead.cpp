@@ -40,9 +40,10 @@ int RunRead(const std::vector<std::string>& argv) {
   job.mode = CloneMode::Read;
   const CloneOutcome out = RunClone(job);
   if (out.code != CloneCode::Ok) return CloneExitStatus(out.code);
-  cmcCloneResult result;
-  result.image.Assign(out.image);
-  ApplyReadResult(result, document.Current(), document.Template());
+  // As the editor takes a read image: the program's model index (0), so
+  // the radio's own DSC ID and display bits are kept whatever the image's
+  // model index byte says.
+  document.AdoptReadImage(out.image);
   if (int status = SaveForCli(outPath, document)) return status;
   std::fprintf(stderr, "Read %d bytes from the radio into %s\n", EepromImage::kClonedSize, outPath.c_str());
   return 0;

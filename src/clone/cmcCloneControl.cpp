@@ -4,7 +4,6 @@
 
 #include "clone/PortDiagnosis.h"
 #include "data/MemoryMap.h"
-#include "data/Normalize.h"
 #include "text/FillText.h"
 #include "text/TextStore.h"
 
@@ -127,14 +126,6 @@ bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
     default:
       return false;
   }
-}
-
-int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
-                    const EepromImage& templateImage) {
-  current.Assign(result.image);
-  const int modelIndex = current.InRange(mem::kModelIndex) ? current.GetByte(mem::kModelIndex) : 0;
-  NormalizeImage(current, templateImage, modelIndex);
-  return modelIndex;
 }
 
 cmcCloneControl::cmcCloneControl(TimerService& timers, std::unique_ptr<SerialDevice> device)

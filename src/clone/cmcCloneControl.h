@@ -61,12 +61,6 @@ constexpr const char* kSpeedFallbackKey = "GI_Mess_CloneSpeed_Fallback";
 constexpr int kCloneErrHeadLines = 18;
 constexpr int kCloneErrCheckLines = 8;
 
-// Copies a finished read into the document's image and normalizes it
-// against the template with the model index stored in the image.
-// Returns that model index.
-int ApplyReadResult(const cmcCloneResult& result, EepromImage& current,
-                    const EepromImage& templateImage);
-
 // Whether a transfer that failed at high speed may run once more with the
 // standard preset: only when the line itself failed (no answer, a changed
 // echo, a garbled frame, or the port refusing the transfer rate) before any

@@ -16,6 +16,9 @@
 #include "clone/SerialDevice.h"
 #include "common/TestSupport.h"
 #include "data/EepromImage.h"
+#include "data/ItemRecord.h"
+#include "data/MemoryMap.h"
+#include "file/CloneFile.h"
 #include "file/CloneOpen.h"
 
 namespace twk {
@@ -49,6 +52,42 @@ TEST(CliClone, ReadWriteAndInfoAgainstTheSimulator) {
   EepromImage back;
   ASSERT_EQ(LoadCloneFile(received.string(), EepromImage::kModelSize, back, nullptr), 0);
   for (int a = 0; a < 0xFEC; ++a) ASSERT_EQ(back.GetByte(a), image.GetByte(a)) << a;
+}
+
+// A radio whose image names another model index (byte 0x3D9) is read as the
+// editor reads it, with the program's model index 0: its own DSC ID (valid,
+// with a right check byte) and its display bits are kept, not replaced by
+// the template's.
+TEST(CliClone, ReadKeepsTheRadiosOwnIdWhateverTheModelIndexByte) {
+  test::TempDir dir;
+  EepromImage radio;
+  ASSERT_EQ(LoadCloneFile((test::BinDir() / "TWK208_Initial.cln").string(), EepromImage::kModelSize, radio,
+                          nullptr),
+            0);
+  const std::uint8_t id[mem::kPackedIdSize] = {21, 12, 34, 56, 70};  // 211234567
+  ASSERT_TRUE(IsValidPackedId(id));
+  for (int i = 0; i < mem::kPackedIdSize; ++i) radio.SetByte(mem::kSelfId + i, id[i]);
+  radio.SetByte(mem::kSelfIdCheck, PackedIdCheckByte(id));
+  radio.SetByte(mem::kSelfIdState, 0);
+  radio.SetByte(mem::kDisplayHigh, radio.GetByte(mem::kDisplayHigh) ^ mem::kDisplayHighPlanBits);
+  const EepromImage served(radio);
+  for (int model : {0, 1}) {
+    SCOPED_TRACE("model index byte " + std::to_string(model));
+    radio.SetByte(mem::kModelIndex, static_cast<std::uint8_t>(model));
+    const auto in = dir / "radio.cln";
+    ASSERT_EQ(WriteCloneFile(in.string(), radio, nullptr), 0);
+    test::SimProcess sim({"--in", in.string()});
+    ASSERT_TRUE(sim.Ok());
+    const auto file = dir / "read.cln";
+    CliRun read = RunCli(dir, "read --port '" + sim.Path() + "' --out '" + file.string() + "'");
+    ASSERT_EQ(read.status, 0) << read.err;
+    EepromImage image;
+    ASSERT_EQ(LoadCloneFile(file.string(), EepromImage::kModelSize, image, nullptr), 0);
+    for (int i = 0; i < mem::kPackedIdSize + 2; ++i)
+      EXPECT_EQ(image.GetByte(mem::kSelfId + i), served.GetByte(mem::kSelfId + i)) << i;
+    EXPECT_EQ(image.GetByte(mem::kDisplayHigh) & mem::kDisplayHighPlanBits,
+              served.GetByte(mem::kDisplayHigh) & mem::kDisplayHighPlanBits);
+  }
 }
 
 // --verify reads the memory back: a radio that stores what it was sent
