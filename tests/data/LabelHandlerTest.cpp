@@ -116,7 +116,7 @@ TEST_F(LabelHandlerTest, ChannelNameIsCleanedAndStored) {
 TEST_F(LabelHandlerTest, AttributeMenuMarksAndInUseToggle) {
   EXPECT_EQ(env.Show(CT_IntCh, CL_ChList_Atr, 32), "P");
   EXPECT_EQ(env.Show(CT_IntCh, CL_ChList_Atr, 18), "C");
-  // Choice 1 makes slot 20 the P channel (and in use), posting message 28.
+  // Choice 1 makes slot 20 the P channel (and in use), posting kAttributeChanged.
   SetNotInUse(RecordKind::IntChannel, 20, true);
   env.Choose(CT_IntCh, CL_ChList_Atr, 20, 1);
   EXPECT_EQ(env.hooks.image.GetWord(mem::PChannelWord(mem::kPlanInt)), 20);

@@ -29,6 +29,7 @@
 #include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetAddress.h"
 #include "sheet/qt/NavigationTree.h"
 #include "sheet/qt/SheetView.h"
 #include "sheet/qt/cuiGrid.h"
@@ -52,7 +53,7 @@ class EditorPrintHost : public PrintHost {
 
   void CommitEditors() override { Bus().Send(msg::kCommitEditors, 0, 0); }
   std::string OpenSheetKey() const override {
-    return frame_.HasOpenSheet() ? EditorFrame::KeyOfAddress(frame_.OpenSheetAddress()) : std::string();
+    return frame_.HasOpenSheet() ? KeyOfAddress(frame_.OpenSheetAddress()) : std::string();
   }
   void SaveOpenSheetColumnWidths() override {
     if (frame_.HasOpenSheet()) frame_.Sheets()->CurrentSheet()->SaveColumnWidths();
@@ -63,7 +64,7 @@ class EditorPrintHost : public PrintHost {
     for (QTreeWidgetItem* item : frame_.Tree()->AllNodes()) {
       const CellDescriptor* cell = frame_.Tree()->CellOf(item);
       if (cell == nullptr || !cell->option || cell->option->empty()) continue;
-      const std::string key = EditorFrame::KeyOfAddress(*cell->option);
+      const std::string key = KeyOfAddress(*cell->option);
       if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
     return keys;

@@ -14,7 +14,6 @@
 #include "app/MainFrame.h"
 #include "app/qt/MainMenu.h"
 #include "app/qt/MainToolBar.h"
-#include "sheet/SheetAddress.h"
 #include "sheet/qt/NavigationTree.h"
 #include "sheet/qt/QtCanvas.h"
 #include "sheet/qt/SheetView.h"
@@ -86,9 +85,6 @@ class EditorFrame : public ModelFrame {
   // The address of the open sheet ("" when none is open).
   const std::string& OpenSheetAddress() const { return openAddress_; }
   const QtImageList& TreeImages() const { return treeImages_; }
-
-  // The key part of a sheet address "[prefix]key,argument" (SheetAddress.h).
-  static std::string KeyOfAddress(const std::string& address) { return twk::KeyOfAddress(address); }
 
  private:
   // The selected node's cell run with the Enter key (opens its sheet).

@@ -777,7 +777,7 @@ class EditorUseTest : public QObject {
     for (int i = 0; i < 2; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, i, "211234567");
     for (int i = 0; i < 2; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, i, "TUG");
     e.frame->Current().SetWord(mem::kWeatherFlags, 0x3FF);
-    e.frame->Current().SetByte(0x418, 7);
+    e.frame->Current().SetByte(mem::kPlanSwitches, 7);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QVERIFY(e.OpenSheet(node, sheet.toStdString()));
     const int row = 2;

@@ -27,11 +27,13 @@
 #include "base/FileDialogs.h"
 #include "base/SettingsBackend.h"
 #include "clone/cmcTask.h"
+#include "data/MemoryMap.h"
 #include "data/Validation.h"
 #include "file/CloneOpen.h"
 #include "sheet/CellAccess.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetAddress.h"
 #include "sheet/qt/cuiGrid.h"
 #include "text/TextStore.h"
 
@@ -99,7 +101,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(e.settings.comPort, 3);
     QVERIFY(EditorFixture::Item(port, "COM3")->isChecked());
     QVERIFY(!EditorFixture::Item(port, "COM1")->isChecked());
-    // The toolbar follows (message 2 -> 20).
+    // The toolbar follows (kMenuStateChanged -> kToolbarRefresh).
     const MainToolBar* bar = e.frame->Toolbar();
     QAction* com3 = nullptr;
     QAction* com2 = nullptr;
@@ -198,7 +200,7 @@ class EditorWindowTest : public QObject {
   void sheetAddressesGiveTheirKey() {
     QFETCH(QString, address);
     QFETCH(QString, key);
-    QCOMPARE(QString::fromStdString(EditorFrame::KeyOfAddress(address.toStdString())), key);
+    QCOMPARE(QString::fromStdString(KeyOfAddress(address.toStdString())), key);
   }
 
   void toolbarGapsAndRowBreaks() {
@@ -299,10 +301,10 @@ class EditorWindowTest : public QObject {
   void treeFollowsThePlanOptions() {
     EditorFixture e;
     EepromImage& image = e.frame->Current();
-    image.SetByte(0x418, 0);
+    image.SetByte(mem::kPlanSwitches, 0);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QVERIFY(!e.Node("USA channels") && !e.Node("CANADA channels") && !e.Node("Weather channels"));
-    image.SetByte(0x418, 7);
+    image.SetByte(mem::kPlanSwitches, 7);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     const QStringList nodes = NodeTexts(e);
     const int i = nodes.indexOf("INT channels");
@@ -310,7 +312,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(nodes.mid(i, 4),
              QStringList({"INT channels", "USA channels", "CANADA channels", "Weather channels"}));
     // Only USA (bit 0): the other two go, USA stays after INT.
-    image.SetByte(0x418, 1);
+    image.SetByte(mem::kPlanSwitches, 1);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
     QCOMPARE(NodeTexts(e).mid(i, 3),
              QStringList({"INT channels", "USA channels", "User channels"}));
