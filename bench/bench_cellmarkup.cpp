@@ -60,8 +60,7 @@ void BM_ParseResourceCells(benchmark::State& state) {
   store.SetFile(path);
   twk::TextStore* previous = twk::SetCellModelStore(&store);
   twk::CellDescriptor base;
-  twk::ParseCell(base, "{(Color=clWindow)(Font=DEFAULT_CHARSET,,clWindowText,-13,,,)}", nullptr,
-                 nullptr);
+  twk::ParseCell(base, "{(Color=clWindow)(Font=DEFAULT_CHARSET,,clWindowText,-13,,,)}", nullptr, nullptr);
   twk::ChannelVariables vars = {};
   twk::CellDescriptor cell;
   for (auto _ : state) {
@@ -72,8 +71,8 @@ void BM_ParseResourceCells(benchmark::State& state) {
   }
   twk::SetCellModelStore(previous);
   state.counters["distinct_texts"] = static_cast<double>(shapes.size());
-  state.counters["cells_per_second"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kCells, benchmark::Counter::kIsRate);
+  state.counters["cells_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCells, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseResourceCells)->Unit(benchmark::kMillisecond);
 

@@ -9,8 +9,8 @@
 
 #include "data/EepromImage.h"
 #include "data/MemoryMap.h"
-#include "file/CloneFile.h"
 #include "data/Normalize.h"
+#include "file/CloneFile.h"
 #include "file/CloneOpen.h"
 
 namespace {

@@ -43,8 +43,10 @@ void BM_PreviewPageTurn(benchmark::State& state) {
   w.Record(paginator, preview, 96);
   twk::RecordingCanvas bitmap(96);
   for (auto _ : state) {
-    if (preview.OnLastPage()) preview.Top();
-    else preview.Next();
+    if (preview.OnLastPage())
+      preview.Top();
+    else
+      preview.Next();
     bitmap.Clear();
     preview.Render(bitmap, 10);
     benchmark::DoNotOptimize(bitmap.Calls().size());

@@ -28,8 +28,7 @@ struct Resource {
     for (int s = 0; s < kSections; ++s) {
       out << '#' << SectionKey(s) << '\n';
       for (int n = 0; n < kLinesPerSection; ++n)
-        out << "{(%CT_Bench.CL_Bench_Item:" << n << ")(Color=clWindow)}|text " << s << '/' << n
-            << '\n';
+        out << "{(%CT_Bench.CL_Bench_Item:" << n << ")(Color=clWindow)}|text " << s << '/' << n << '\n';
       out << "#\n";
     }
     out << "#End_Of_Ovl\n";
@@ -68,8 +67,7 @@ void Report(benchmark::State& state, std::int64_t lookups, std::uint64_t bytes) 
       benchmark::Counter(static_cast<double>(lookups), benchmark::Counter::kIsRate);
   state.counters["bytes_per_lookup"] =
       static_cast<double>(bytes) / static_cast<double>(lookups ? lookups : 1);
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(TheResource().path));
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(TheResource().path));
 }
 
 // A fresh store each time: the header scan is part of the cost.

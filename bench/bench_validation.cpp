@@ -96,8 +96,8 @@ void BM_RunWarningCheck(benchmark::State& state) {
   IndexedSelectionLists lists(&store);
   codec::SetSelectionLists(&lists);
   BenchHooks hooks;
-  if (LoadCloneFile(std::string(TWK208_BIN_DIR) + "/TWK208_Initial.cln", EepromImage::kModelSize,
-                    hooks.image, nullptr) != 0) {
+  if (LoadCloneFile(std::string(TWK208_BIN_DIR) + "/TWK208_Initial.cln", EepromImage::kModelSize, hooks.image,
+                    nullptr) != 0) {
     state.SkipWithError("initial clone file missing");
     return;
   }

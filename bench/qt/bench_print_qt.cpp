@@ -26,8 +26,10 @@ void BM_QtPreviewPageTurn(benchmark::State& state) {
   w.Record(paginator, preview, 96);
   twk::PreviewWindow window(preview, "bench", nullptr, nullptr);
   for (auto _ : state) {
-    if (preview.OnLastPage()) preview.Top();
-    else preview.Next();
+    if (preview.OnLastPage())
+      preview.Top();
+    else
+      preview.Next();
     window.Render();
   }
   state.counters["pages"] = preview.PageCount();

@@ -11,8 +11,8 @@ WindowBounds FitToWorkArea(WindowBounds b, const WorkArea& a) {
 }
 
 WindowBounds PlaceDialog(int width, int height, const WindowBounds& owner, const WorkArea& area) {
-  WindowBounds b{owner.left + (owner.width - width) / 2, owner.top + (owner.height - height) / 2,
-                 width, height};
+  WindowBounds b{owner.left + (owner.width - width) / 2, owner.top + (owner.height - height) / 2, width,
+                 height};
   return FitToWorkArea(b, area);
 }
 

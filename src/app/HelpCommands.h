@@ -21,19 +21,19 @@ enum class HelpWindowText {
   Back = 1,
   Forward = 2,
   Contents = 3,
-  Find = 4,        // the label of the search field
+  Find = 4,  // the label of the search field
   FindNext = 5,
   FindPrevious = 6,
-  NotFound = 7,    // the search found nothing
+  NotFound = 7,  // the search found nothing
 };
 std::string HelpWindowLabel(HelpWindowText which);
 // "GI_AppMess_HelpFileMissing" with the help file's path for its "%s".
 std::string HelpFileMissingText(const std::string& path);
 
 // The about box's texts.
-std::string AboutCaption();   // line 0 of "GI_App_About_Caption"
-std::string AboutText();      // section text of "GI_App_About_Label_Reg"
-std::string AboutButton();    // line 0 of "GI_App_About_Button"
+std::string AboutCaption();  // line 0 of "GI_App_About_Caption"
+std::string AboutText();     // section text of "GI_App_About_Label_Reg"
+std::string AboutButton();   // line 0 of "GI_App_About_Button"
 
 std::vector<KeyUse> HelpCommandKeys();
 

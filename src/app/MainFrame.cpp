@@ -83,8 +83,8 @@ std::vector<KeyUse> MainFrameKeys() {
       {"GI_ToolBar_Main_Body", ResourceFile::Main, 1},
       {"GI_Tree_Main_BasicCell", ResourceFile::Main, 1},
       {"GI_Tree_Main_Body", ResourceFile::Main, 1},
-      {"GI_Sys_TreeChangeDelay", ResourceFile::Main, 1},  // milliseconds
-      {"GI_AppInd_Model", ResourceFile::Main, 1},         // appended to the tree's root
+      {"GI_Sys_TreeChangeDelay", ResourceFile::Main, 1},     // milliseconds
+      {"GI_AppInd_Model", ResourceFile::Main, 1},            // appended to the tree's root
       {"GI_PMenu_NoItem_BasicCell", ResourceFile::Main, 1},  // the empty Edit menu
       {"GI_PMenu_NoItem_Body", ResourceFile::Main, 1},
   };
@@ -94,8 +94,7 @@ std::string CannotOpenText(const std::string& path) { return "Cannot open '" + p
 
 // ---------------------------------------------------------------- countdown
 
-Countdown::Countdown(const TimerService& timers, int durationMs)
-    : timers_(timers), duration_(durationMs) {}
+Countdown::Countdown(const TimerService& timers, int durationMs) : timers_(timers), duration_(durationMs) {}
 
 void Countdown::Restart() {
   start_ = timers_.TickCount();
@@ -118,8 +117,8 @@ int Countdown::Remaining() {
 
 // ---------------------------------------------------------------- main frame
 
-MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs,
-                     TimerService& timers, std::string resourceFolder)
+MainFrame::MainFrame(int imageSize, AppSettings& settings, Dialogs& dialogs, TimerService& timers,
+                     std::string resourceFolder)
     : imageSize_(imageSize),
       settings_(settings),
       dialogs_(dialogs),
@@ -227,9 +226,7 @@ void MainFrame::HandleMessage(const Message& m) {
       SendMessage(msg::kRefreshMenuStates);
       SendMessage(msg::kToolbarRefresh);
       break;
-    case msg::kMainFrame:
-      OpenAboutBox();
-      break;
+    case msg::kMainFrame: OpenAboutBox(); break;
     case msg::kStatusText:
       message_.textColor = static_cast<Color>(m.value1);
       message_.backColor = static_cast<Color>(m.value2);
@@ -237,17 +234,10 @@ void MainFrame::HandleMessage(const Message& m) {
       if (window_) window_->RepaintStatusBar();
       break;
     case msg::kMakerTool5:
-    case msg::kMakerTool6:
-      OpenMakerTool(m.type);
-      break;
-    case msg::kMakerTool7:
-      DebugCompare();
-      break;
-    case msg::kEeDebugToMain:
-      SetComparisonBase();
-      break;
-    default:
-      break;
+    case msg::kMakerTool6: OpenMakerTool(m.type); break;
+    case msg::kMakerTool7: DebugCompare(); break;
+    case msg::kEeDebugToMain: SetComparisonBase(); break;
+    default: break;
   }
 }
 
@@ -329,18 +319,10 @@ void MainFrame::ToggleToolbar() {
 
 void MainFrame::RunCommand(int label, int index, const std::string& option) {
   switch (label) {
-    case CL_Menu_File_New:
-      NewDocument();
-      break;
-    case CL_Menu_File_Open:
-      OpenDialog();
-      break;
-    case CL_Menu_File_Save:
-      Save();
-      break;
-    case CL_Menu_File_SaveAs:
-      SaveAsDialog();
-      break;
+    case CL_Menu_File_New: NewDocument(); break;
+    case CL_Menu_File_Open: OpenDialog(); break;
+    case CL_Menu_File_Save: Save(); break;
+    case CL_Menu_File_SaveAs: SaveAsDialog(); break;
     case CL_Menu_File_Recent: {
       const std::string path = settings_.recent.Entry(index);
       if (!path.empty()) OpenFile(path);
@@ -349,20 +331,14 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
     case CL_Menu_File_Exit:
       if (window_) window_->CloseWindow();
       break;
-    case CL_Menu_Edit_Undo:
-      Undo();
-      break;
-    case CL_Menu_Edit_Redo:
-      Redo();
-      break;
+    case CL_Menu_Edit_Undo: Undo(); break;
+    case CL_Menu_Edit_Redo: Redo(); break;
     case CL_Menu_View_FontSize:
       settings_.fontSizePercentage = index;
       fontsChanged_ = true;
       CloseCurrentSheet();  // the next tick reopens it at the new size
       break;
-    case CL_Menu_View_ToolBar:
-      ToggleToolbar();
-      break;
+    case CL_Menu_View_ToolBar: ToggleToolbar(); break;
     case CL_Menu_Port_Com:
       settings_.comPort = index;
       SendMessage(msg::kMenuStateChanged);
@@ -371,17 +347,12 @@ void MainFrame::RunCommand(int label, int index, const std::string& option) {
       settings_.comSpeedHigh = settings_.comSpeedHigh ? 0 : 1;
       SendMessage(msg::kMenuStateChanged);
       break;
-    case CL_Model:
-      ChangeModel(index, true);
-      break;
-    case CL_Help_About:
-      SendMessage(msg::kMainFrame);
-      break;
+    case CL_Model: ChangeModel(index, true); break;
+    case CL_Help_About: SendMessage(msg::kMainFrame); break;
     case CallSheet:
       if (!option.empty()) OpenSheet(option);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -401,8 +372,7 @@ void MainFrame::EndChange(const std::function<std::string()>& name) {
   Post(msg::kMenuStateChanged, 0, 0);
 }
 
-bool MainFrame::ChangeAsOneStep(const std::string& name,
-                                const std::function<void(EepromImage&)>& change) {
+bool MainFrame::ChangeAsOneStep(const std::string& name, const std::function<void(EepromImage&)>& change) {
   const EepromImage before = doc_.Current();
   BeginChange();
   change(doc_.Current());
@@ -447,13 +417,12 @@ void MainFrame::SetFileName(const std::string& path) {
 
 MsgAnswer MainFrame::ConfirmSaveAnswer(bool another) {
   SendMessage(msg::kCommitEditors);
-  const std::string text =
-      another ? MainText().GetFirstLine("GI_Mess_Confirm_WriteAnother")
-              : FormatWithName(MainText().GetFirstLine("GI_Mess_Confirm_WriteFile"),
-                               FileNamePart(DocumentPath()));
+  const std::string text = another ? MainText().GetFirstLine("GI_Mess_Confirm_WriteAnother")
+                                   : FormatWithName(MainText().GetFirstLine("GI_Mess_Confirm_WriteFile"),
+                                                    FileNamePart(DocumentPath()));
   if (!doc_.Dirty()) return MsgAnswer::Yes;
-  MsgAnswer answer = dialogs_.MessageBox(text, MainText().GetFirstLine("GI_Sys_AppTitle"),
-                                         MsgIcon::Warning, MsgButtons::YesNoCancel);
+  MsgAnswer answer = dialogs_.MessageBox(text, MainText().GetFirstLine("GI_Sys_AppTitle"), MsgIcon::Warning,
+                                         MsgButtons::YesNoCancel);
   if (answer == MsgAnswer::Yes) {
     // Re-opening the open file never writes to it: Save As instead.
     const bool failed = (IsUntitled() || another) ? SaveAsDialog() : SaveFile(doc_.FileName());
@@ -514,8 +483,7 @@ bool MainFrame::Save() { return IsUntitled() ? SaveAsDialog() : SaveFile(doc_.Fi
 bool MainFrame::SaveAsDialog() {
   if (fileDialogs_ == nullptr) return true;
   std::string path;
-  if (!fileDialogs_->ChooseSaveFile(CloneFileRequest(FileNamePart(DocumentPath()), lastFolder_),
-                                    path))
+  if (!fileDialogs_->ChooseSaveFile(CloneFileRequest(FileNamePart(DocumentPath()), lastFolder_), path))
     return true;
   return SaveFile(path);
 }
@@ -611,15 +579,9 @@ void ModelFrame::Normalize(EepromImage& image, bool) {
 
 void ModelFrame::HandleMessage(const Message& m) {
   switch (m.type) {
-    case msg::kPlanOptionsChanged:
-      AdjustTree();
-      break;
-    case msg::kAttributeChanged:
-      ChannelListToggle(static_cast<int>(m.value1));
-      break;
-    default:
-      MainFrame::HandleMessage(m);
-      break;
+    case msg::kPlanOptionsChanged: AdjustTree(); break;
+    case msg::kAttributeChanged: ChannelListToggle(static_cast<int>(m.value1)); break;
+    default: MainFrame::HandleMessage(m); break;
   }
 }
 

@@ -177,9 +177,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
   // A status text for after a sheet has been opened again: opening a sheet
   // from the tree clears the status line, so a notice that belongs to a
   // command that closed the sheet (Clone Read) waits for the reopen.
-  void StatusWhenSheetOpen(const std::string& text, Color fg, Color bg) {
-    pendingStatus_ = {fg, bg, text};
-  }
+  void StatusWhenSheetOpen(const std::string& text, Color fg, Color bg) { pendingStatus_ = {fg, bg, text}; }
   // After every key, committed input or popup command: restarts the settle
   // countdown and updates the dirty flag.
   void CellActionDone();
@@ -345,8 +343,7 @@ class MainFrame : public DocumentHooks, public DocumentModel {
 // format marker, maker mode, channel list toggle, tree adjustment.
 class ModelFrame : public MainFrame {
  public:
-  ModelFrame(AppSettings& settings, Dialogs& dialogs, TimerService& timers,
-             std::string resourceFolder = "");
+  ModelFrame(AppSettings& settings, Dialogs& dialogs, TimerService& timers, std::string resourceFolder = "");
   ~ModelFrame() override;
 
   void InitialiseModel() override;

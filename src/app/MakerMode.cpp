@@ -15,9 +15,8 @@ char Lower(int c) { return static_cast<char>(std::tolower(static_cast<unsigned c
 }  // namespace
 
 bool MakerModeSwitch::Caution(Dialogs& boxes) {
-  return boxes.MessageBox(MainText().GetSectionText(kCautionKey),
-                          MainText().GetFirstLine("GI_Sys_AppTitle"), MsgIcon::Warning,
-                          MsgButtons::OkCancel) == MsgAnswer::Ok;
+  return boxes.MessageBox(MainText().GetSectionText(kCautionKey), MainText().GetFirstLine("GI_Sys_AppTitle"),
+                          MsgIcon::Warning, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
 bool MakerModeSwitch::SwitchOn(Dialogs& boxes) {

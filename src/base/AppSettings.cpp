@@ -13,8 +13,7 @@ namespace twk {
 bool SameTextNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -83,9 +82,7 @@ constexpr const char* kView = "View Option";
 constexpr const char* kWindow = "Window Position";
 constexpr const char* kSetup = "Setup";
 
-std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
-  return std::min(std::max(v, lo), hi);
-}
+std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 std::string RecentName(int i) { return "Recent" + std::to_string(i); }
 
@@ -128,9 +125,7 @@ AppSettings::~AppSettings() {
   instance_.reset();
 }
 
-std::string AppSettings::KeyPath(const std::string& subkey) {
-  return std::string(kUserRoot) + "\\" + subkey;
-}
+std::string AppSettings::KeyPath(const std::string& subkey) { return std::string(kUserRoot) + "\\" + subkey; }
 
 std::string AppSettings::ColumnWidthKeyPath(const std::string& listName) {
   return std::string(kUserRoot) + "\\Display\\" + listName + "\\colwidth";
@@ -167,8 +162,7 @@ bool AppSettings::Load() {
       auto key = backend_.Open(KeyPath(kRecent), KeyAccess::Read);
       if (!key) throw ReadFailed{};
       recent.Clear();
-      for (int i = 0; i < RecentFileList::kCapacity; ++i)
-        recent.Append(MustString(*key, RecentName(i)));
+      for (int i = 0; i < RecentFileList::kCapacity; ++i) recent.Append(MustString(*key, RecentName(i)));
     }
     {
       auto key = backend_.Open(KeyPath(kView), KeyAccess::Read);
@@ -233,8 +227,7 @@ bool AppSettings::Save() {
   }
   {
     auto key = open(kSetup);
-    if (!key || !key->WriteInteger("ModelType", modelType) ||
-        !key->WriteInteger("ChListType", chListType))
+    if (!key || !key->WriteInteger("ModelType", modelType) || !key->WriteInteger("ChListType", chListType))
       return false;
   }
   return true;

@@ -15,7 +15,6 @@
 
 namespace twk {
 
-
 // The recent clone files, newest first, at most 10. Paths compare
 // case-insensitively (single-byte character set).
 class RecentFileList {
@@ -87,14 +86,12 @@ class AppSettings {
   static std::string ColumnWidthKeyPath(const std::string& listName);
   // The value, or -1 when the key cannot be opened or the value is missing.
   // Never creates anything.
-  static int ReadInteger(SettingsBackend& root, const std::string& keyPath,
-                         const std::string& valueName);
+  static int ReadInteger(SettingsBackend& root, const std::string& keyPath, const std::string& valueName);
   // Opens the key with create and writes; failures are ignored.
   static void WriteInteger(SettingsBackend& root, const std::string& keyPath, int value,
                            const std::string& valueName);
   // Opens the parent without creating it; when it exists, deletes the subkey.
-  static void DeleteKey(SettingsBackend& root, const std::string& parentPath,
-                        const std::string& subkeyName);
+  static void DeleteKey(SettingsBackend& root, const std::string& parentPath, const std::string& subkeyName);
   // The same on this object's own store (the current user's).
   int ReadInteger(const std::string& keyPath, const std::string& valueName) {
     return ReadInteger(backend_, keyPath, valueName);

@@ -48,7 +48,8 @@ AtomicWriteResult CheckTarget(const std::string& path, std::string& target, stru
   }
   exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    problem = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a file (a pipe, a socket or a device)";
+    problem =
+        S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a file (a pipe, a socket or a device)";
     return AtomicWriteResult::NotAFile;
   }
   // A file the user may not write stays refused, as opening it would be.

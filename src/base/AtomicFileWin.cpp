@@ -1,10 +1,8 @@
-// Windows side of base/AtomicFile.h (AtomicFilePosix.cpp is the Linux side): a new file beside the target (never
-// one that exists), written, FlushFileBuffers, then MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, the rename that
-// replaces the target in one step and returns only once it is on the disk.
-// The target's hidden, system and not-indexed attributes go over to the new
-// file first (as the Linux side keeps the mode); its access list is the
-// folder's, as for any new file there.
+// Windows side of base/AtomicFile.h (AtomicFilePosix.cpp is the Linux side): a new file beside the target
+// (never one that exists), written, FlushFileBuffers, then MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+// MOVEFILE_WRITE_THROUGH, the rename that replaces the target in one step and returns only once it is on the
+// disk. The target's hidden, system and not-indexed attributes go over to the new file first (as the Linux
+// side keeps the mode); its access list is the folder's, as for any new file there.
 //
 // Not ReplaceFileW: it cannot write through, and Wine's leaves a file of its
 // own ("rf*.tmp") in the user's folder when the target is held open.
@@ -13,10 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/Platform.h"
-#include "base/WinUnicode.h"
 #include "base/AtomicFile.h"
 #include "base/FileAccess.h"
+#include "base/Platform.h"
+#include "base/WinUnicode.h"
 
 namespace twk {
 namespace {
@@ -31,7 +29,6 @@ struct Handle {
     return ok;
   }
 };
-
 
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -52,8 +49,8 @@ std::string FolderOf(const std::string& path) {
 // writing). `exists` tells whether there is a file to replace, `kept` gets
 // its attributes that the new file takes over. Ok, or why not with
 // `problem` set.
-AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, bool& exists,
-                              DWORD& kept, std::string& problem) {
+AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, bool& exists, DWORD& kept,
+                              std::string& problem) {
   exists = false;
   kept = 0;
   if (path.empty()) {
@@ -61,8 +58,9 @@ AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, boo
     return AtomicWriteResult::CannotOpen;
   }
   if (IsWindowsDeviceName(path)) {
-    problem = "is not a file: Windows keeps this name for a device (NUL, CON, PRN, AUX, COM1-9, "
-              "LPT1-9), in every folder and with any extension";
+    problem =
+        "is not a file: Windows keeps this name for a device (NUL, CON, PRN, AUX, COM1-9, "
+        "LPT1-9), in every folder and with any extension";
     return AtomicWriteResult::NotAFile;
   }
   target = WideFromUtf8(path);
@@ -78,8 +76,8 @@ AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, boo
   }
   Handle file;
   file.h = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file.h == INVALID_HANDLE_VALUE) {
     const DWORD e = ::GetLastError();
     problem = e == ERROR_ACCESS_DENIED ? "you may not write it" : "cannot be opened (" + SystemText(e) + ")";
@@ -104,8 +102,7 @@ AtomicWriteResult CheckTarget(const std::string& path, std::wstring& target, boo
   }
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     std::wstring final(32768, L'\0');
-    const DWORD n = ::GetFinalPathNameByHandleW(file.h, final.data(),
-                                                static_cast<DWORD>(final.size()), 0);
+    const DWORD n = ::GetFinalPathNameByHandleW(file.h, final.data(), static_cast<DWORD>(final.size()), 0);
     if (n == 0 || n >= final.size()) {
       problem = "the link cannot be followed";
       return AtomicWriteResult::CannotOpen;
@@ -192,8 +189,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
   if (ok && kept) ::SetFileAttributesW(tmp.c_str(), kept);
   // Over the target only when it was there: never over a file that appeared
   // meanwhile. A target another program holds open without sharing refuses.
-  const DWORD flags =
-      MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
   if (ok && !::MoveFileExW(tmp.c_str(), target.c_str(), flags)) ok = false, failure = ::GetLastError();
   if (!ok) {
     ::DeleteFileW(tmp.c_str());

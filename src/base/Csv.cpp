@@ -5,8 +5,8 @@
 namespace twk {
 
 std::string CsvQuote(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos && !field.empty() &&
-      field.front() != ' ' && field.back() != ' ') {
+  if (field.find_first_of(",\"\r\n") == std::string::npos && !field.empty() && field.front() != ' ' &&
+      field.back() != ' ') {
     return field;
   }
   if (field.empty()) return field;
@@ -130,7 +130,8 @@ CsvParseResult CsvRead(const std::string& text) {
   // (a stray zero byte in UTF-8 text is left to the cell it is in).
   const bool bom16 = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
   const std::size_t head = std::min<std::size_t>(text.size(), 200);
-  const auto zeros = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head), '\0'));
+  const auto zeros = static_cast<std::size_t>(
+      std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(head), '\0'));
   if (bom16 || (head > 0 && zeros * 3 >= head)) {
     res.error = "the file is UTF-16 text (\"Unicode text\" in some spreadsheets): save it as CSV in UTF-8";
     return res;

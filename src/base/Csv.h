@@ -1,8 +1,7 @@
 // Comma-separated values as spreadsheets write them: fields separated by
-// commas (or, as CsvRead finds, semicolons or tabs), a field holding a comma, quote, CR or LF is enclosed in double
-// quotes with inner quotes doubled, records end with CR LF (LF alone is
-// read too, and so is CR alone). Text is UTF-8; a UTF-8 byte-order mark at
-// the start is skipped.
+// commas (or, as CsvRead finds, semicolons or tabs), a field holding a comma, quote, CR or LF is enclosed in
+// double quotes with inner quotes doubled, records end with CR LF (LF alone is read too, and so is CR alone).
+// Text is UTF-8; a UTF-8 byte-order mark at the start is skipped.
 #pragma once
 
 #include <string>

@@ -4,8 +4,8 @@
 
 namespace twk {
 
-MsgAnswer StderrDialogs::MessageBox(const std::string& text, const std::string& caption,
-                                    MsgIcon, MsgButtons buttons) {
+MsgAnswer StderrDialogs::MessageBox(const std::string& text, const std::string& caption, MsgIcon,
+                                    MsgButtons buttons) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;

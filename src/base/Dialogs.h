@@ -13,8 +13,8 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption,
-                               MsgIcon icon, MsgButtons buttons) = 0;
+  virtual MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                               MsgButtons buttons) = 0;
 };
 
 // Prints "caption: text" to stderr and answers with the default button

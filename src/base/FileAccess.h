@@ -28,8 +28,8 @@ enum class FileProblem {
 
 struct FileCheck {
   FileProblem problem = FileProblem::None;
-  int error = 0;            // errno of a system failure, else 0
-  std::uint64_t size = 0;   // the file's size when known
+  int error = 0;           // errno of a system failure, else 0
+  std::uint64_t size = 0;  // the file's size when known
   explicit operator bool() const { return problem == FileProblem::None; }
 };
 

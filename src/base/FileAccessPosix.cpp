@@ -37,9 +37,7 @@ std::string HostName() {
   return host;
 }
 
-std::string MegaBytes(std::uint64_t bytes) {
-  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
-}
+std::string MegaBytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
 }  // namespace
 
@@ -50,9 +48,10 @@ std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
     case FileProblem::Folder: return "is a folder, not a file";
     case FileProblem::NotRegular: return "is not a file (a pipe, a socket or a device)";
     case FileProblem::TooLarge:
-      return "is " + MegaBytes(check.size) + ", far larger than any such file (at most " +
-             MegaBytes(limit) + " is read): check that it is the right file";
-    case FileProblem::NoAccess: return "you may not read it (" + std::string(std::strerror(check.error)) + ")";
+      return "is " + MegaBytes(check.size) + ", far larger than any such file (at most " + MegaBytes(limit) +
+             " is read): check that it is the right file";
+    case FileProblem::NoAccess:
+      return "you may not read it (" + std::string(std::strerror(check.error)) + ")";
     case FileProblem::ReadFailed:
       return "cannot be read (" + std::string(std::strerror(check.error ? check.error : EIO)) + ")";
   }
@@ -123,7 +122,8 @@ FileCheck ReadRegularFile(const std::string& path, std::uint64_t limit, std::str
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -154,12 +154,10 @@ int RemoveStaleTemps(const std::string& folderIn) {
     // PID@HOST~XXXXXX after the tag.
     const std::size_t at = name.find('@', tag);
     const std::size_t tilde = name.rfind('~');
-    if (at == std::string::npos || tilde == std::string::npos || tilde < at ||
-        name.size() - tilde - 1 != 6)
+    if (at == std::string::npos || tilde == std::string::npos || tilde < at || name.size() - tilde - 1 != 6)
       continue;
     const std::string pidText = name.substr(tag + std::strlen(kTempTag), at - tag - std::strlen(kTempTag));
-    if (pidText.empty() || pidText.size() > 9 ||
-        pidText.find_first_not_of("0123456789") != std::string::npos)
+    if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos)
       continue;
     if (name.substr(at + 1, tilde - at - 1) != host) continue;  // another host's writer
     const pid_t pid = static_cast<pid_t>(std::stol(pidText));

@@ -31,9 +31,7 @@ std::string HostName() {
   return host;
 }
 
-std::string MegaBytes(std::uint64_t bytes) {
-  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
-}
+std::string MegaBytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
 int ErrnoOf(DWORD e) {
   switch (e) {
@@ -67,11 +65,10 @@ bool IsWindowsDeviceName(const std::string& path) {
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
     if (name == device) return true;
-  if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "LPT") != 0))
-    return false;
+  if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "LPT") != 0)) return false;
   const std::string digit = name.substr(3);
-  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') ||
-         digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";  // ¹ ² ³
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";  // ¹ ² ³
 }
 
 std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
@@ -81,8 +78,8 @@ std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
     case FileProblem::Folder: return "is a folder, not a file";
     case FileProblem::NotRegular: return "is not a file (a pipe or a device)";
     case FileProblem::TooLarge:
-      return "is " + MegaBytes(check.size) + ", far larger than any such file (at most " +
-             MegaBytes(limit) + " is read): check that it is the right file";
+      return "is " + MegaBytes(check.size) + ", far larger than any such file (at most " + MegaBytes(limit) +
+             " is read): check that it is the right file";
     case FileProblem::NoAccess: return "you may not read it (it may be open in another program)";
     case FileProblem::ReadFailed:
       return "cannot be read (" + std::string(std::strerror(check.error ? check.error : EIO)) + ")";
@@ -98,13 +95,13 @@ int OpenRegularFile(const std::string& path, std::uint64_t limit, FileCheck& che
   }
   // Backup semantics: a folder opens too, and is then named as such.
   HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = ::GetLastError();
     check.error = ErrnoOf(e);
-    check.problem = e == ERROR_PIPE_BUSY        ? FileProblem::NotRegular  // a named pipe in use
-                    : check.error == ENOENT   ? FileProblem::Missing
+    check.problem = e == ERROR_PIPE_BUSY    ? FileProblem::NotRegular  // a named pipe in use
+                    : check.error == ENOENT ? FileProblem::Missing
                     : check.error == EACCES ? FileProblem::NoAccess
                                             : FileProblem::ReadFailed;
     return -1;
@@ -165,15 +162,15 @@ bool SameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION ia{}, ib{};
   for (auto [path, info] : {std::pair{&a, &ia}, std::pair{&b, &ib}}) {
     HANDLE h = ::CreateFileW(WideFromUtf8(*path).c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool ok = ::GetFileInformationByHandle(h, info) != 0;
     ::CloseHandle(h);
     if (!ok) return false;
   }
-  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 int CreateTempBeside(const std::string& target, std::string& tmpPath) {
@@ -219,13 +216,11 @@ int RemoveStaleTemps(const std::string& folderIn) {
     if (tag == std::string::npos) continue;
     const std::size_t at = name.find('@', tag);
     const std::size_t tilde = name.rfind('~');
-    if (at == std::string::npos || tilde == std::string::npos || tilde < at ||
-        name.size() - tilde - 1 != 6)
+    if (at == std::string::npos || tilde == std::string::npos || tilde < at || name.size() - tilde - 1 != 6)
       continue;
     const std::size_t from = tag + std::strlen(kTempTag);
     const std::string pidText = name.substr(from, at - from);
-    if (pidText.empty() || pidText.size() > 9 ||
-        pidText.find_first_not_of("0123456789") != std::string::npos)
+    if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos)
       continue;
     if (name.substr(at + 1, tilde - at - 1) != host) continue;
     const unsigned long pid = std::stoul(pidText);

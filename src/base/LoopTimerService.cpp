@@ -34,8 +34,8 @@ std::uint32_t LoopTimerService::TickCount() const {
 }
 
 int LoopTimerService::RunningTimers() const {
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                        [](const auto& t) { return t.second.running; }));
+  return static_cast<int>(
+      std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t.second.running; }));
 }
 
 bool LoopTimerService::RunUntil(const std::function<bool()>& done, int limitMs) {

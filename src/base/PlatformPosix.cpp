@@ -46,8 +46,6 @@ std::string UserFolderPath(UserFolder which) {
   return (traces ? base / "twk208" : base / "twk208" / "backups").string();
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return std::fopen(path.c_str(), mode);
-}
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 }  // namespace twk

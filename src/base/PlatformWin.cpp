@@ -29,8 +29,7 @@ std::string ExecutablePath() {
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int n = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
-  if (!wide) return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                             : std::vector<std::string>();
+  if (!wide) return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
   std::vector<std::string> args;
   for (int i = 1; i < n; ++i) args.push_back(Utf8FromWide(wide[i]));
   ::LocalFree(wide);

@@ -35,12 +35,8 @@ class MemoryKey : public SettingsKey {
     return std::nullopt;
   }
   bool HasValue(const std::string& name) override { return Find(name) != nullptr; }
-  bool WriteInteger(const std::string& name, std::int32_t value) override {
-    return Write(name, value);
-  }
-  bool WriteString(const std::string& name, const std::string& value) override {
-    return Write(name, value);
-  }
+  bool WriteInteger(const std::string& name, std::int32_t value) override { return Write(name, value); }
+  bool WriteString(const std::string& name, const std::string& value) override { return Write(name, value); }
 
  private:
   MemorySettingsBackend::Value* Find(const std::string& name) {
@@ -63,8 +59,7 @@ class MemoryKey : public SettingsKey {
   bool writable_;
 };
 
-std::unique_ptr<SettingsKey> MemorySettingsBackend::Open(const std::string& path,
-                                                         KeyAccess access) {
+std::unique_ptr<SettingsKey> MemorySettingsBackend::Open(const std::string& path, KeyAccess access) {
   std::string p = Fold(path);
   if (p.empty()) return nullptr;
   if (access == KeyAccess::Read) {
@@ -79,12 +74,9 @@ std::unique_ptr<SettingsKey> MemorySettingsBackend::Open(const std::string& path
   return std::make_unique<MemoryKey>(*this, p, true);
 }
 
-bool MemorySettingsBackend::KeyExists(const std::string& path) {
-  return keys_.count(Fold(path)) != 0;
-}
+bool MemorySettingsBackend::KeyExists(const std::string& path) { return keys_.count(Fold(path)) != 0; }
 
-bool MemorySettingsBackend::DeleteSubKey(const std::string& parentPath,
-                                         const std::string& subkey) {
+bool MemorySettingsBackend::DeleteSubKey(const std::string& parentPath, const std::string& subkey) {
   std::string parent = Fold(parentPath);
   if (!keys_.count(parent) || subkey.empty()) return false;
   std::string target = parent + "\\" + Fold(subkey);
@@ -111,8 +103,8 @@ void MemorySettingsBackend::Set(const std::string& path, const std::string& name
   refuseCreate = refuse;
 }
 
-std::optional<MemorySettingsBackend::Value> MemorySettingsBackend::Get(
-    const std::string& path, const std::string& name) const {
+std::optional<MemorySettingsBackend::Value> MemorySettingsBackend::Get(const std::string& path,
+                                                                       const std::string& name) const {
   auto k = keys_.find(Fold(path));
   if (k == keys_.end()) return std::nullopt;
   auto v = k->second.find(Fold(name));

@@ -7,8 +7,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <string>
 #include <cstdlib>
+#include <string>
 
 namespace twk {
 
@@ -26,7 +26,7 @@ namespace {
 // A folder only this user can write to: a real directory (not a link) that
 // the user owns and nobody else may write into.
 bool PrivateFolder(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }

@@ -22,8 +22,7 @@ void UseProgramResources() {
   SetTextStores(&mainStore, &helpStore);
 }
 
-MsgAnswer FileMessages::MessageBox(const std::string& text, const std::string&, MsgIcon,
-                                   MsgButtons buttons) {
+MsgAnswer FileMessages::MessageBox(const std::string& text, const std::string&, MsgIcon, MsgButtons buttons) {
   texts_.push_back(text);
   switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;

@@ -18,8 +18,7 @@ void DrawProgress(const cmcCloneControl& control, const char* what) {
   char bar[33];
   for (int i = 0; i < 32; ++i) bar[i] = i < cells ? '#' : '.';
   bar[32] = 0;
-  std::fprintf(stderr, "\r%s [%s] %4d/%d bytes", what, bar, control.DataBytes(),
-               control.ExpectedDataBytes());
+  std::fprintf(stderr, "\r%s [%s] %4d/%d bytes", what, bar, control.DataBytes(), control.ExpectedDataBytes());
   std::fflush(stderr);
 }
 
@@ -109,7 +108,9 @@ CloneOutcome RunClone(const CloneJob& job) {
           barShown = false;
         }
       },
-      [&] { if (tty) DrawProgress(control, what); });
+      [&] {
+        if (tty) DrawProgress(control, what);
+      });
   control.SetNoticeSink([&](const std::string& text, const cmcCloneResult& failed) {
     if (barShown) std::fputc('\n', stderr);
     std::fprintf(stderr, "%s\n  (%s)\n", text.c_str(),

@@ -12,9 +12,9 @@
 namespace twk::cli {
 
 struct CloneJob {
-  std::string portArg;                // number 1..256 or a device path
+  std::string portArg;  // number 1..256 or a device path
   CloneMode mode = CloneMode::Identify;
-  const EepromImage* image = nullptr; // write: the image to send
+  const EepromImage* image = nullptr;  // write: the image to send
   bool makerMode = false;
   // Saves the automatic backup: the image read, or the image about to be
   // written (after the identification, before the write).

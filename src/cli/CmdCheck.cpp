@@ -40,9 +40,10 @@ int RunCheck(const std::vector<std::string>& args) {
               CloneCommentOf(doc.raw).c_str());
   const std::vector<int>& changed = doc.normalized;
   if (!changed.empty()) {
-    std::printf("WARNING: opening this file changes %d byte(s) by the radio's rules; the editor and "
-                "import save them so (address : in the file -> as opened):",
-                static_cast<int>(changed.size()));
+    std::printf(
+        "WARNING: opening this file changes %d byte(s) by the radio's rules; the editor and "
+        "import save them so (address : in the file -> as opened):",
+        static_cast<int>(changed.size()));
     for (std::size_t i = 0; i < changed.size() && i < kAddressesListed; ++i)
       std::printf("%s %04X : %02X -> %02X", i ? "," : "", static_cast<unsigned>(changed[i]),
                   static_cast<unsigned>(doc.raw.GetByte(changed[i])),

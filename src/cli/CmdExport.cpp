@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool EndsWithCsv(const std::string& path) {
-  return path.size() > 4 && (path.compare(path.size() - 4, 4, ".csv") == 0 ||
-                             path.compare(path.size() - 4, 4, ".CSV") == 0);
+  return path.size() > 4 &&
+         (path.compare(path.size() - 4, 4, ".csv") == 0 || path.compare(path.size() - 4, 4, ".CSV") == 0);
 }
 
 int RunExport(const std::vector<std::string>& argv) {
@@ -34,7 +34,8 @@ int RunExport(const std::vector<std::string>& argv) {
   int rc = 0;
   if (!CheckArguments("export", args, 1, 1, &rc)) return rc;
   const std::string file = args[0];
-  if (outGiven && out.empty()) return UsageError("export", "--out needs a folder, a file name ending in .csv or -");
+  if (outGiven && out.empty())
+    return UsageError("export", "--out needs a folder, a file name ending in .csv or -");
 
   CliDocument doc;
   if (int status = OpenDocumentForCli(file, doc)) return status;

@@ -48,7 +48,8 @@ int RunImport(const std::vector<std::string>& argv) {
   int rc = 0;
   if (!CheckArguments("import", args, 1, 1, &rc)) return rc;
   const std::string file = args[0];
-  if (csvPath.empty()) return UsageError("import", "name the CSV file with --csv IN (- reads standard input)");
+  if (csvPath.empty())
+    return UsageError("import", "name the CSV file with --csv IN (- reads standard input)");
   if (outGiven && (outPath.empty() || outPath == "-"))
     return UsageError("import", "--out names the clone file to save (standard output is for export only)");
   if (!outGiven) outPath = file;
@@ -66,9 +67,10 @@ int RunImport(const std::vector<std::string>& argv) {
   const SheetEntry* byName = csvPath == "-" ? nullptr : SheetOfCsvName(csvPath);
   if (!sheetGiven) {
     if (!byName)
-      return UsageError("import", "name the sheet with --sheet KEY: '" +
-                                      std::filesystem::path(csvPath).filename().string() +
-                                      "' is not the name export gives a sheet (twk208-cli sheets lists them)");
+      return UsageError("import",
+                        "name the sheet with --sheet KEY: '" +
+                            std::filesystem::path(csvPath).filename().string() +
+                            "' is not the name export gives a sheet (twk208-cli sheets lists them)");
     key = byName->key;
   }
   const SheetEntry* sheet = FindSheet(key);
@@ -82,13 +84,17 @@ int RunImport(const std::vector<std::string>& argv) {
     return kCsvFileExit;
   }
   if (sheet->import == SheetImport::No) {
-    std::fprintf(stderr, "twk208-cli import: %s shows what the radio reports (twk208-cli info), not the "
-                 "memory: it cannot be imported\n", Named(*sheet).c_str());
+    std::fprintf(stderr,
+                 "twk208-cli import: %s shows what the radio reports (twk208-cli info), not the "
+                 "memory: it cannot be imported\n",
+                 Named(*sheet).c_str());
     return kCsvFileExit;
   }
   if (sheet->import == SheetImport::MakerOnly && !maker) {
-    std::fprintf(stderr, "twk208-cli import: %s is a maker sheet (service adjustments and raw memory): "
-                 "it imports only with --maker\n", Named(*sheet).c_str());
+    std::fprintf(stderr,
+                 "twk208-cli import: %s is a maker sheet (service adjustments and raw memory): "
+                 "it imports only with --maker\n",
+                 Named(*sheet).c_str());
     return kCsvFileExit;
   }
 
@@ -108,8 +114,10 @@ int RunImport(const std::vector<std::string>& argv) {
       std::fprintf(stderr, "It is the header of the sheet %s: import it with --sheet %s.\n",
                    Named(*other).c_str(), other->key.c_str());
     else
-      std::fprintf(stderr, "Export the sheet (twk208-cli export FILE --sheet %s), keep its header row, "
-                   "and edit the rows below it.\n", key.c_str());
+      std::fprintf(stderr,
+                   "Export the sheet (twk208-cli export FILE --sheet %s), keep its header row, "
+                   "and edit the rows below it.\n",
+                   key.c_str());
     return kCsvFileExit;
   }
   for (const CsvRefusal& r : result.refused) std::fprintf(stderr, "%s\n", r.Text().c_str());

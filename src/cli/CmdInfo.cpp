@@ -47,8 +47,8 @@ int RunInfo(const std::vector<std::string>& argv) {
   return 0;
 }
 
-Register reg({"info", "info --port PORT [--speed high|standard]", "show the identification of the radio on PORT",
-              RunInfo,
+Register reg({"info", "info --port PORT [--speed high|standard]",
+              "show the identification of the radio on PORT", RunInfo,
               "Asks the radio on PORT for its identification (Clone Info, as in the editor) and\n"
               "prints its model code, model, firmware revision and comment. PORT is a number\n"
               "1-256 or a device path (see twk208-cli read --help).\n"

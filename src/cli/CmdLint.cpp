@@ -25,8 +25,7 @@ int RunLintCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-Register reg({"lint", "lint [FOLDER]",
-              "check the OVL resources of FOLDER (default: the program's resources)",
+Register reg({"lint", "lint [FOLDER]", "check the OVL resources of FOLDER (default: the program's resources)",
               RunLintCommand,
               "Checks the resource files (TWK208.OVL, TWK208H.OVL) of FOLDER as the program\n"
               "reads them: every key the program asks for, every cell text, sheet, list, menu\n"

@@ -40,9 +40,12 @@ int RunPrint(const std::vector<std::string>& args) {
       } else if (a == "--pdf") {
         out = v;
       } else if (a == "--paper") {
-        if (v == "A4" || v == "a4") paper = Paper::A4;
-        else if (v == "Letter" || v == "letter") paper = Paper::Letter;
-        else return Usage("--paper takes A4 or Letter, not '" + v + "'");
+        if (v == "A4" || v == "a4")
+          paper = Paper::A4;
+        else if (v == "Letter" || v == "letter")
+          paper = Paper::Letter;
+        else
+          return Usage("--paper takes A4 or Letter, not '" + v + "'");
       } else {
         char* end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
@@ -118,8 +121,7 @@ int RunPrint(const std::vector<std::string>& args) {
   return 0;
 }
 
-Register reg({"print",
-              "print FILE [--sheet KEY]... [--all] [--font-size 8-12] [--paper A4|Letter] --pdf OUT",
+Register reg({"print", "print FILE [--sheet KEY]... [--all] [--font-size 8-12] [--paper A4|Letter] --pdf OUT",
               "the printed pages of sheets as a PDF file (default: every printable sheet of the tree)",
               RunPrint,
               "Writes the pages the editor's Print would print as the PDF file OUT: the same\n"

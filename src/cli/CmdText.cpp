@@ -49,8 +49,7 @@ int RunTextCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-Register reg({"text", kUsage, "print a line or the whole text of a resource section",
-              RunTextCommand,
+Register reg({"text", kUsage, "print a line or the whole text of a resource section", RunTextCommand,
               "Prints line LINE (from 0) of the resource section KEY, or the whole section, read\n"
               "exactly as the editor reads it (for those who edit the resources).\n"
               "  --folder DIR      the resources of DIR instead of the program's own\n"

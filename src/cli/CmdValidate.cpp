@@ -22,8 +22,7 @@ int RunValidate(const std::vector<std::string>& args) {
   return rc;
 }
 
-Register reg({"validate", "validate FILE", "run the editor's data checks over a clone file",
-              RunValidate,
+Register reg({"validate", "validate FILE", "run the editor's data checks over a clone file", RunValidate,
               "Runs the checks the editor runs after every edit (the marks in the cells and the\n"
               "tree) over FILE as the editor opens it. Prints one line per problem:\n"
               "  ERROR: SHEET: ROWS: WHY      an error; the editor and write refuse to clone it\n"

@@ -36,7 +36,8 @@ std::vector<std::string> UnsentMakerCells(const EepromImage& image, const Eeprom
         work.Assign(sent);
         const std::string theirs = ShownText(sheet, hooks, c, r);
         if (mine != theirs)
-          cells.push_back(Latin1ToUtf8(ShownText(sheet, hooks, 0, r) + ": " + mine + " (initially " + theirs + ")"));
+          cells.push_back(
+              Latin1ToUtf8(ShownText(sheet, hooks, 0, r) + ": " + mine + " (initially " + theirs + ")"));
       }
   }
   return cells;
@@ -53,8 +54,9 @@ int RunWrite(const std::vector<std::string>& argv) {
   int rc = 0;
   if (!CheckArguments("write", args, 1, 1, &rc)) return rc;
   if (!portGiven)
-    return job.portArg.empty() ? UsageError("write", "name the port with --port PORT (1-256 or a device path)")
-                               : kUsageExit;  // a bad port, named already
+    return job.portArg.empty()
+               ? UsageError("write", "name the port with --port PORT (1-256 or a device path)")
+               : kUsageExit;  // a bad port, named already
   const std::string file = args[0];
   UseProgramResources();
   Document document(EepromImage::kModelSize);
@@ -74,8 +76,10 @@ int RunWrite(const std::vector<std::string>& argv) {
   if (!job.makerMode) {
     const std::vector<std::string> unsent = UnsentMakerCells(image, tmpl);
     if (!unsent.empty()) {
-      std::fprintf(stderr, "Not sent: maker adjustments of %s that differ from the model's initial values "
-                   "(the radio keeps its own):\n", file.c_str());
+      std::fprintf(stderr,
+                   "Not sent: maker adjustments of %s that differ from the model's initial values "
+                   "(the radio keeps its own):\n",
+                   file.c_str());
       for (const std::string& cell : unsent) std::fprintf(stderr, "  %s\n", cell.c_str());
       std::fprintf(stderr, "To send them as well, write again with --maker (service technicians only).\n");
     }
@@ -95,8 +99,7 @@ int RunWrite(const std::vector<std::string>& argv) {
   int differing = 0;
   for (int a = 0; a <= last; ++a) {
     if (image.GetByte(a) != back.image.GetByte(a)) {
-      if (++differing <= 20)
-        std::printf("%04X : %02X -> %02X\n", a, image.GetByte(a), back.image.GetByte(a));
+      if (++differing <= 20) std::printf("%04X : %02X -> %02X\n", a, image.GetByte(a), back.image.GetByte(a));
     }
   }
   if (differing) {

@@ -81,7 +81,8 @@ const SheetEntry* SheetOfCsvName(const std::string& path) {
 }
 
 int UnknownSheet(const std::string& command, const std::string& key) {
-  std::fprintf(stderr, "twk208-cli %s: there is no sheet '%s'; the sheets are:\n", command.c_str(), key.c_str());
+  std::fprintf(stderr, "twk208-cli %s: there is no sheet '%s'; the sheets are:\n", command.c_str(),
+               key.c_str());
   for (const SheetEntry& s : CliSheets())
     std::fprintf(stderr, "  %-22s %s\n", s.key.c_str(), Latin1ToUtf8(s.title).c_str());
   std::fprintf(stderr, "(twk208-cli sheets says which of them import)\n");

@@ -66,8 +66,7 @@ std::string RadioKey(const CloneInfo& info) {
 
 std::string BackupFolder() { return UserFolderPath(UserFolder::Backups); }
 
-std::string BackupFileName(BackupKind kind, const std::string& radioKey, std::time_t when,
-                           int serial) {
+std::string BackupFileName(BackupKind kind, const std::string& radioKey, std::time_t when, int serial) {
   const std::tm tm = LocalTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &tm);
@@ -82,8 +81,7 @@ bool ParseBackupFileName(const std::string& name, BackupName* out) {
   if (name.size() <= prefix.size() + ext.size() || name.compare(0, prefix.size(), prefix) != 0 ||
       name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
     return false;
-  const auto parts =
-      SplitUnderscores(name.substr(prefix.size(), name.size() - prefix.size() - ext.size()));
+  const auto parts = SplitUnderscores(name.substr(prefix.size(), name.size() - prefix.size() - ext.size()));
   // date, time, kind, key [, serial]
   if (parts.size() != 4 && parts.size() != 5) return false;
   if (parts.size() == 5 && !AllDigits(parts[4])) return false;

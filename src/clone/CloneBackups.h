@@ -37,8 +37,7 @@ std::string RadioKey(const CloneInfo& info);
 
 // The file name of a backup taken at `when` (local time); `serial` > 1
 // tells apart backups taken in the same second.
-std::string BackupFileName(BackupKind kind, const std::string& radioKey, std::time_t when,
-                           int serial = 1);
+std::string BackupFileName(BackupKind kind, const std::string& radioKey, std::time_t when, int serial = 1);
 
 struct BackupName {
   std::time_t when = 0;

@@ -31,8 +31,7 @@ constexpr const char* kProcess = "GI_AppMess_PortHint_Process";
 constexpr const char* kModemManager = "GI_AppMess_PortHint_ModemManager";
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string CommandName(const fs::path& procDir) {
@@ -110,12 +109,12 @@ std::vector<PortProcess> FindProcesses(const std::string& procRoot, const std::s
 }
 
 std::vector<KeyUse> PortHintKeys() {
-  return {{kJoinGroup, ResourceFile::Main, 1},   {kRelogin, ResourceFile::Main, 1},
-          {kOwnerOnly, ResourceFile::Main, 1},   {kRefused, ResourceFile::Main, 1},
-          {kMissing, ResourceFile::Main, 1},     {kPresent, ResourceFile::Main, 1},
-          {kNoPorts, ResourceFile::Main, 1},     {kBrltty, ResourceFile::Main, 1},
-          {kBusy, ResourceFile::Main, 1},        {kBusyUnknown, ResourceFile::Main, 1},
-          {kProcess, ResourceFile::Main, 1},     {kModemManager, ResourceFile::Main, 1}};
+  return {{kJoinGroup, ResourceFile::Main, 1}, {kRelogin, ResourceFile::Main, 1},
+          {kOwnerOnly, ResourceFile::Main, 1}, {kRefused, ResourceFile::Main, 1},
+          {kMissing, ResourceFile::Main, 1},   {kPresent, ResourceFile::Main, 1},
+          {kNoPorts, ResourceFile::Main, 1},   {kBrltty, ResourceFile::Main, 1},
+          {kBusy, ResourceFile::Main, 1},      {kBusyUnknown, ResourceFile::Main, 1},
+          {kProcess, ResourceFile::Main, 1},   {kModemManager, ResourceFile::Main, 1}};
 }
 
 std::string PortHintText(TextStore& text, const PortFacts& f) {
@@ -126,8 +125,7 @@ std::string PortHintText(TextStore& text, const PortFacts& f) {
       // own, is worth joining.
       const bool groupUsable = (f.mode & 060) == 060 && f.groupId != 0;
       if (groupUsable && !f.processInGroup) {
-        if (f.userListedInGroup)
-          return FillText(text.GetSectionText(kRelogin), {f.groupName, f.device});
+        if (f.userListedInGroup) return FillText(text.GetSectionText(kRelogin), {f.groupName, f.device});
         return FillText(text.GetSectionText(kJoinGroup), {f.device, f.groupName, f.groupName});
       }
       if (groupUsable) return FillText(text.GetSectionText(kRefused), {f.device});
@@ -147,10 +145,8 @@ std::string PortHintText(TextStore& text, const PortFacts& f) {
       return out;
     }
     case PortFailure::Busy: {
-      if (f.holders.empty())
-        return FillText(text.GetSectionText(kBusyUnknown), {f.device, f.device});
-      std::string out =
-          FillText(text.GetSectionText(kBusy), {f.device, ProcessList(text, f.holders)});
+      if (f.holders.empty()) return FillText(text.GetSectionText(kBusyUnknown), {f.device, f.device});
+      std::string out = FillText(text.GetSectionText(kBusy), {f.device, ProcessList(text, f.holders)});
       if (std::any_of(f.holders.begin(), f.holders.end(),
                       [](const PortProcess& p) { return p.name == "ModemManager"; }))
         out += "\n" + text.GetSectionText(kModemManager);

@@ -35,12 +35,12 @@ struct PortFacts {
 
   // Permission: the device node.
   bool nodeKnown = false;
-  unsigned mode = 0;          // permission bits (0660)
+  unsigned mode = 0;  // permission bits (0660)
   unsigned groupId = 0;
-  std::string ownerName;      // "root"
-  std::string groupName;      // "dialout"
-  bool userListedInGroup = false;  // the user database lists the user in it
-  bool processInGroup = false;     // this process has the group now
+  std::string ownerName;               // "root"
+  std::string groupName;               // "dialout"
+  bool userListedInGroup = false;      // the user database lists the user in it
+  bool processInGroup = false;         // this process has the group now
   std::string usualGroup = "dialout";  // the group serial ports belong to here
 
   // Missing: the ports there are, and brltty when it runs.
@@ -57,8 +57,7 @@ PortFacts GatherPortFacts(const std::string& device, int errorNumber);
 
 // The processes under `procRoot` ("/proc") with an open descriptor on
 // `device` (compared after resolving links), leaving out `selfPid`.
-std::vector<PortProcess> FindPortHolders(const std::string& procRoot, const std::string& device,
-                                         int selfPid);
+std::vector<PortProcess> FindPortHolders(const std::string& procRoot, const std::string& device, int selfPid);
 // The processes whose command name begins with `prefix`.
 std::vector<PortProcess> FindProcesses(const std::string& procRoot, const std::string& prefix);
 

@@ -58,7 +58,7 @@ PortFacts GatherPortFacts(const std::string& device, int errorNumber) {
   f.failure = ClassifyPortError(errorNumber);
   switch (f.failure) {
     case PortFailure::Permission: {
-      struct stat st{};
+      struct stat st {};
       if (::stat(device.c_str(), &st) != 0) break;
       f.nodeKnown = true;
       f.mode = st.st_mode & 07777;
@@ -76,9 +76,7 @@ PortFacts GatherPortFacts(const std::string& device, int errorNumber) {
       f.present = ListSerialPorts();
       f.brltty = FindProcesses("/proc", "brltty");
       break;
-    case PortFailure::Busy:
-      f.holders = FindPortHolders("/proc", device, static_cast<int>(getpid()));
-      break;
+    case PortFailure::Busy: f.holders = FindPortHolders("/proc", device, static_cast<int>(getpid())); break;
     case PortFailure::Other: break;
   }
   return f;

@@ -33,9 +33,9 @@ bool BaudConstant(int baud, speed_t* out) {
   static const struct {
     int baud;
     speed_t value;
-  } kRates[] = {{300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},
-                {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-                {57600, B57600},   {115200, B115200}, {230400, B230400}};
+  } kRates[] = {{300, B300},     {600, B600},       {1200, B1200},    {2400, B2400},
+                {4800, B4800},   {9600, B9600},     {19200, B19200},  {38400, B38400},
+                {57600, B57600}, {115200, B115200}, {230400, B230400}};
   for (const auto& r : kRates) {
     if (r.baud == baud) {
       *out = r.value;
@@ -68,8 +68,9 @@ class PosixSerialDevice : public SerialDevice {
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
         errno = 0;
-        Fail(path + " is in use by another program (another transfer may be running). "
-                    "Wait until it has finished, or close the program that holds the port.");
+        Fail(path +
+             " is in use by another program (another transfer may be running). "
+             "Wait until it has finished, or close the program that holds the port.");
         errorNumber_ = EWOULDBLOCK;  // the advice then names the program
         return false;
       }
@@ -137,8 +138,7 @@ class PosixSerialDevice : public SerialDevice {
         continue;
       }
       if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) break;
       pollfd p{fd_, POLLOUT, 0};
       if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
@@ -182,8 +182,6 @@ class PosixSerialDevice : public SerialDevice {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
-  return std::make_unique<PosixSerialDevice>();
-}
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
 
 }  // namespace twk

@@ -40,8 +40,9 @@ std::wstring ClaimName(const std::string& shortName) {
 
 // The same words as on Linux.
 std::string BusyText(const std::string& name) {
-  return name + " is in use by another program (another transfer may be running). Wait until it "
-                "has finished, or close the program that holds the port.";
+  return name +
+         " is in use by another program (another transfer may be running). Wait until it "
+         "has finished, or close the program that holds the port.";
 }
 
 class WinSerialDevice : public SerialDevice {
@@ -63,9 +64,8 @@ class WinSerialDevice : public SerialDevice {
       Close();
       return false;
     }
-    handle_ = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                            0 /* no sharing */, nullptr, OPEN_EXISTING, 0 /* synchronous */,
-                            nullptr);
+    handle_ = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0 /* no sharing */,
+                            nullptr, OPEN_EXISTING, 0 /* synchronous */, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
       const DWORD e = ::GetLastError();
       // The port's error for the hint, in the Linux numbers it is told by.
@@ -96,8 +96,7 @@ class WinSerialDevice : public SerialDevice {
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
-    timeouts.WriteTotalTimeoutMultiplier =
-        static_cast<DWORD>(100000 / (line.baud > 0 ? line.baud : 1));
+    timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(100000 / (line.baud > 0 ? line.baud : 1));
     timeouts.WriteTotalTimeoutConstant = cmcPort::kWriteConstant;
     if (!::SetCommTimeouts(handle_, &timeouts)) return Fail("Cannot set the timeouts of " + name);
 
@@ -200,8 +199,6 @@ class WinSerialDevice : public SerialDevice {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
-  return std::make_unique<WinSerialDevice>();
-}
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() { return std::make_unique<WinSerialDevice>(); }
 
 }  // namespace twk

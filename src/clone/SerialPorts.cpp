@@ -23,8 +23,7 @@ std::string ReadAttribute(const fs::path& p) {
   std::ifstream in(p);
   std::string line;
   if (!in || !std::getline(in, line)) return {};
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
-    line.pop_back();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
 }
 
@@ -33,8 +32,7 @@ std::string UeventValue(const fs::path& dir, const std::string& key) {
   std::ifstream in(dir / "uevent");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
-        line[key.size()] == '=')
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
       return line.substr(key.size() + 1);
   }
   return {};
@@ -44,10 +42,10 @@ int ParseHex(const std::string& s) {
   if (s.empty() || s.size() > 4) return -1;
   int v = 0;
   for (char c : s) {
-    const int d = std::isdigit(static_cast<unsigned char>(c))   ? c - '0'
-                  : c >= 'a' && c <= 'f'                       ? c - 'a' + 10
-                  : c >= 'A' && c <= 'F'                       ? c - 'A' + 10
-                                                               : -1;
+    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : c >= 'a' && c <= 'f'                      ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F'                      ? c - 'A' + 10
+                                                              : -1;
     if (d < 0) return -1;
     v = v * 16 + d;
   }
@@ -157,8 +155,7 @@ std::vector<SerialPortInfo> ReadSysfsPorts(const std::string& sysRoot, const std
     if (!e2) {
       // The hardware's driver, not the serial core's.
       fs::path hw = device;
-      for (int i = 0; i < 3 && IsSerialCoreDevice(hw) && hw.has_parent_path(); ++i)
-        hw = hw.parent_path();
+      for (int i = 0; i < 3 && IsSerialCoreDevice(hw) && hw.has_parent_path(); ++i) hw = hw.parent_path();
       port.driver = DriverOf(hw);
       ReadUsbFacts(device, devicesRoot, port);
       if (port.kind == SerialPortKind::Other && port.IsUsb()) port.kind = SerialPortKind::UsbSerial;
@@ -216,9 +213,9 @@ std::string PortDetailText(TextStore& text, const SerialPortInfo& port) {
   std::vector<std::string> parts;
   if (!port.manufacturer.empty()) parts.push_back(port.manufacturer);
   if (port.IsUsb() && port.productId >= 0)
-    parts.push_back(FillText(text.GetLine(kDetailKey, 0), {Hex4(port.vendorId) + ":" + Hex4(port.productId)}));
-  if (!port.serialNumber.empty())
-    parts.push_back(FillText(text.GetLine(kDetailKey, 1), {port.serialNumber}));
+    parts.push_back(
+        FillText(text.GetLine(kDetailKey, 0), {Hex4(port.vendorId) + ":" + Hex4(port.productId)}));
+  if (!port.serialNumber.empty()) parts.push_back(FillText(text.GetLine(kDetailKey, 1), {port.serialNumber}));
   if (!port.driver.empty()) parts.push_back(FillText(text.GetLine(kDetailKey, 2), {port.driver}));
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;

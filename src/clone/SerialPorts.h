@@ -22,8 +22,8 @@ class TextStore;
 enum class SerialPortKind { Builtin, UsbSerial, UsbModem, Other };
 
 struct SerialPortInfo {
-  std::string device;        // "/dev/ttyUSB0"
-  std::string name;          // "ttyUSB0"
+  std::string device;  // "/dev/ttyUSB0"
+  std::string name;    // "ttyUSB0"
   SerialPortKind kind = SerialPortKind::Other;
   std::string driver;        // "pl2303", "cdc_acm", "serial" ... ("" unknown)
   std::string product;       // the USB product string ("" unknown)
@@ -31,7 +31,7 @@ struct SerialPortInfo {
   std::string serialNumber;  // the USB serial number
   int vendorId = -1;         // USB ids; -1 unknown
   int productId = -1;
-  int comPort = 0;           // our COM number for the device; 0 when it has none
+  int comPort = 0;  // our COM number for the device; 0 when it has none
 
   bool IsUsb() const { return vendorId >= 0; }
 };

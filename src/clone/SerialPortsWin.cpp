@@ -19,8 +19,8 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     wchar_t name[256];
     wchar_t value[64];
     DWORD nameLen = 256, valueBytes = sizeof value, type = 0;
-    const LONG r = ::RegEnumValueW(key, i, name, &nameLen, nullptr, &type,
-                                   reinterpret_cast<BYTE*>(value), &valueBytes);
+    const LONG r =
+        ::RegEnumValueW(key, i, name, &nameLen, nullptr, &type, reinterpret_cast<BYTE*>(value), &valueBytes);
     if (r == ERROR_NO_MORE_ITEMS) break;
     if (r != ERROR_SUCCESS || type != REG_SZ) continue;
     std::wstring com(value, valueBytes / sizeof(wchar_t));

@@ -55,8 +55,8 @@ SerialTrace::SerialTrace(const std::string& what, const std::string& portLabel)
   const int second = static_cast<int>(time.seconds().count());
   const int ms = static_cast<int>(time.subseconds().count());
   char name[160];
-  std::snprintf(name, sizeof name, "trace-%04d%02u%02u-%02d%02d%02d-%03d-%d-%s.log", year, month,
-                mday, hour, minute, second, ms, CurrentProcessId(), what.c_str());
+  std::snprintf(name, sizeof name, "trace-%04d%02u%02u-%02d%02d%02d-%03d-%d-%s.log", year, month, mday, hour,
+                minute, second, ms, CurrentProcessId(), what.c_str());
   if (!folder.empty()) {
     path_ = Utf8FromPath(PathFromUtf8(folder) / name);
     file_ = OpenFile(path_, "w");
@@ -64,8 +64,8 @@ SerialTrace::SerialTrace(const std::string& what, const std::string& portLabel)
   }
   char head[512];
   std::snprintf(head, sizeof head,
-                "# twk208 serial trace: %s on %s, started %04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                what.c_str(), portLabel.c_str(), year, month, mday, hour, minute, second, ms);
+                "# twk208 serial trace: %s on %s, started %04d-%02u-%02uT%02d:%02d:%02d.%03dZ", what.c_str(),
+                portLabel.c_str(), year, month, mday, hour, minute, second, ms);
   Emit(head);
   Emit("# seconds  TX = sent by the program, RX = received (echo included)");
   if (file_) PruneSerialTraces(folder);
@@ -82,8 +82,7 @@ void SerialTrace::Emit(const std::string& line) {
 
 void SerialTrace::Line(const char* tag, const std::string& text) {
   if (!file_ && g_listener == nullptr) return;
-  const double s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%9.3f ", s);
   Emit(stamp + std::string(tag) + " " + text);

@@ -4,8 +4,8 @@
 // are kept.
 #pragma once
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "clone/cmcCloneEngine.h"

@@ -11,8 +11,7 @@ namespace twk {
 
 std::string CloneInfo::Comment() const {
   std::string s;
-  for (int i = 3; i <= 18 && i < static_cast<int>(block.size()); ++i)
-    s += static_cast<char>(block[i]);
+  for (int i = 3; i <= 18 && i < static_cast<int>(block.size()); ++i) s += static_cast<char>(block[i]);
   return s;
 }
 
@@ -96,8 +95,7 @@ std::string CloneErrorText(TextStore& text, CloneCode code, int comPort, const s
   return out;
 }
 
-std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
-                                const std::string& tracePath) {
+std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result, const std::string& tracePath) {
   std::string out;
   auto add = [&out](const std::string& part) {
     if (part.empty()) return;
@@ -118,13 +116,11 @@ bool MayRetryAtStandardSpeed(const cmcCloneResult& failed) {
   switch (failed.code) {
     case CloneCode::EchoError:
     case CloneCode::NoAnswer:
-    case CloneCode::FrameError:
-      return true;
+    case CloneCode::FrameError: return true;
     case CloneCode::PortError:
       // The port opened for the speed change but not at the transfer rate.
       return failed.failedState == cmcCloneEngine::kOpen;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -167,20 +163,18 @@ bool cmcCloneControl::StartRead(const CloneRangeList& ranges, Completion done) {
   return Start(CloneMode::Read, nullptr, &ranges, std::move(done));
 }
 
-bool cmcCloneControl::StartWrite(const EepromImage& image, const CloneRangeList& ranges,
-                                 Completion done) {
+bool cmcCloneControl::StartWrite(const EepromImage& image, const CloneRangeList& ranges, Completion done) {
   return Start(CloneMode::Write, &image, &ranges, std::move(done));
 }
 
-bool cmcCloneControl::Start(CloneMode mode, const EepromImage* image,
-                            const CloneRangeList* ranges, Completion done) {
+bool cmcCloneControl::Start(CloneMode mode, const EepromImage* image, const CloneRangeList* ranges,
+                            Completion done) {
   if (engine_.Busy()) return false;
   transferSpeed_ = fellBack_ ? CloneSpeed::Standard : speed_;
   ApplyPreset(engine_, transferSpeed_, comPort_, kModelCode, devicePath_);
   static const char* kWhat[] = {"none", "info", "read", "write"};
   if (tracing_) {
-    trace_ = std::make_unique<SerialTrace>(kWhat[static_cast<int>(mode)],
-                                           PortLabel(comPort_, devicePath_));
+    trace_ = std::make_unique<SerialTrace>(kWhat[static_cast<int>(mode)], PortLabel(comPort_, devicePath_));
     engine_.SetObserver(trace_.get());
   } else {
     trace_.reset();

@@ -40,7 +40,7 @@ struct CloneInfo {
 // the format 1 (else WrongFormat, with the info already updated). Runs only
 // on a result with code Ok; sets and returns result.code.
 CloneCode CheckIdentity(cmcCloneResult& result, CloneInfo& info, int modelCode = kModelCode,
-                  int secondCode = kModelSecondCode);
+                        int secondCode = kModelSecondCode);
 // The image check of a read: the format marker must be 1, else BadImage.
 CloneCode CheckImage(cmcCloneResult& result);
 
@@ -48,14 +48,12 @@ CloneCode CheckImage(cmcCloneResult& result);
 // the code's number gives (PortError's formatted with the port), two line
 // feeds and the check lines of "GI_Mess_CloneErr_Check" that fit the code.
 // "" for Ok. A device path, when given, names the port instead of its number.
-std::string CloneErrorText(TextStore& text, CloneCode code, int comPort,
-                           const std::string& devicePath = "");
+std::string CloneErrorText(TextStore& text, CloneCode code, int comPort, const std::string& devicePath = "");
 std::vector<KeyUse> CloneKeys();
 // What follows that message where there is more to say: for a port that
 // failed to open, the system's reason and the advice (result.portHint); then
 // the serial trace's path, for support. Paragraphs apart by an empty line.
-std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result,
-                                const std::string& tracePath);
+std::string CloneFailureDetails(TextStore& text, const cmcCloneResult& result, const std::string& tracePath);
 // The notice of a high-speed transfer run again at the standard speed.
 constexpr const char* kSpeedFallbackKey = "GI_Mess_CloneSpeed_Fallback";
 constexpr int kCloneErrHeadLines = 18;
@@ -137,8 +135,7 @@ class cmcCloneControl {
   int ProgressCells() const;
 
  private:
-  bool Start(CloneMode mode, const EepromImage* image, const CloneRangeList* ranges,
-             Completion done);
+  bool Start(CloneMode mode, const EepromImage* image, const CloneRangeList* ranges, Completion done);
   void Completed(cmcCloneResult& result);
   bool RetryAtStandardSpeed(cmcCloneResult& failed);
   void EndTrace();

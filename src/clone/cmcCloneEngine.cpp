@@ -98,8 +98,8 @@ namespace {
 std::string SpeedChangeScript(const char* scriptLine, int firstCode, int rateByte) {
   char buf[160];
   std::snprintf(buf, sizeof buf,
-                "(%s)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE EEEF E8 %04X%04X 01 %02X%02X FD",
-                scriptLine, firstCode & 0xFFFF, 0, 0x30, rateByte);
+                "(%s)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE EEEF E8 %04X%04X 01 %02X%02X FD", scriptLine,
+                firstCode & 0xFFFF, 0, 0x30, rateByte);
   return buf;
 }
 
@@ -120,16 +120,12 @@ void ApplyPreset(cmcCloneEngine& engine, CloneSpeed speed, int comPort, int firs
   engine.SetEchoCheck(true);
 }
 
-void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode,
-                         const std::string& devicePath) {
+void ApplyStandardPreset(cmcCloneEngine& engine, int comPort, int firstCode, const std::string& devicePath) {
   ApplyPreset(engine, CloneSpeed::Standard, comPort, firstCode, devicePath);
 }
 
 cmcCloneEngine::cmcCloneEngine(TimerService& timers, std::unique_ptr<SerialDevice> device)
-    : timers_(timers),
-      port_(timers, std::move(device)),
-      tick_(cmcTask::Create(timers)),
-      deadline_(timers) {
+    : timers_(timers), port_(timers, std::move(device)), tick_(cmcTask::Create(timers)), deadline_(timers) {
   tick_->SetCallback([this](cmcTask*) { Tick(); });
 }
 
@@ -153,8 +149,7 @@ bool cmcCloneEngine::StartRead(const CloneRangeList& ranges, Completion done) {
   return Begin(CloneMode::Read, &ranges, std::move(done));
 }
 
-bool cmcCloneEngine::StartWrite(const EepromImage& image, const CloneRangeList& ranges,
-                                Completion done) {
+bool cmcCloneEngine::StartWrite(const EepromImage& image, const CloneRangeList& ranges, Completion done) {
   if (Busy()) return false;
   if (!Begin(CloneMode::Write, &ranges, std::move(done))) return false;
   result_->image.Assign(image);
@@ -267,25 +262,17 @@ void cmcCloneEngine::Step() {
 
   if (!skip) {
     switch (state_) {
-      case kStart:
-        break;
-      case kPortScript:
-        progress = ActPortScript(&next);
-        break;
-      case kOpen:
-        ActOpen(&next);
-        break;
-      case kSendIdentRequest:
-        SendRequest("FEFE EE EF E0 %04X %04X FD");
-        break;
+      case kStart: break;
+      case kPortScript: progress = ActPortScript(&next); break;
+      case kOpen: ActOpen(&next); break;
+      case kSendIdentRequest: SendRequest("FEFE EE EF E0 %04X %04X FD"); break;
       case kAwaitIdentReply: {
         progress = false;
         std::vector<std::uint8_t> f;
         if (AssembleReply(&f)) {
-          const bool ok = f.size() >= 8 && f[0] == 0xFE && f[1] == 0xEF && f[2] == 0xEE &&
-                          f[3] == 0xE1 && std::all_of(f.begin() + 4, f.begin() + 8, [](std::uint8_t b) {
-                            return (b >> 4) <= 9 && (b & 15) <= 9;
-                          });
+          const bool ok = f.size() >= 8 && f[0] == 0xFE && f[1] == 0xEF && f[2] == 0xEE && f[3] == 0xE1 &&
+                          std::all_of(f.begin() + 4, f.begin() + 8,
+                                      [](std::uint8_t b) { return (b >> 4) <= 9 && (b & 15) <= 9; });
           if (ok) {
             result_->firstCode = f[4] << 8 | f[5];
             result_->secondCode = f[6] << 8 | f[7];
@@ -300,18 +287,10 @@ void cmcCloneEngine::Step() {
         }
         break;
       }
-      case kSendReadRequest:
-        SendRequest("FEFE EE EF E2 %04X %04X FD");
-        break;
-      case kReceiveData:
-        progress = ActReceiveData(&next);
-        break;
-      case kSendWriteRequest:
-        SendRequest("FEFE EE EF E3 %04X %04X FD");
-        break;
-      case kSendData:
-        progress = ActSendData(&next);
-        break;
+      case kSendReadRequest: SendRequest("FEFE EE EF E2 %04X %04X FD"); break;
+      case kReceiveData: progress = ActReceiveData(&next); break;
+      case kSendWriteRequest: SendRequest("FEFE EE EF E3 %04X %04X FD"); break;
+      case kSendData: progress = ActSendData(&next); break;
       case kSendEnd: {
         std::vector<std::uint8_t> e5 = HexTextToBytes("FEFE EE EF E5 5A 65 6C 74 20 49 6E 63 2E");
         char count[3];
@@ -327,9 +306,8 @@ void cmcCloneEngine::Step() {
         std::vector<std::uint8_t> f;
         if (AssembleReply(&f)) {
           static const std::uint8_t kOk[] = {0xFE, 0xEF, 0xEE, 0xE6, 0x00};
-          result_->code = f.size() == 5 && std::equal(f.begin(), f.end(), kOk)
-                              ? CloneCode::Ok
-                              : CloneCode::WriteRejected;
+          result_->code =
+              f.size() == 5 && std::equal(f.begin(), f.end(), kOk) ? CloneCode::Ok : CloneCode::WriteRejected;
           next = kFinish;
         } else {
           next = state_;
@@ -344,8 +322,7 @@ void cmcCloneEngine::Step() {
           progress = true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

@@ -141,8 +141,7 @@ class cmcCloneEngine {
   void SetImageSize(int bytes) { imageSize_ = bytes; }
   // COM port number and line settings; a non-empty device path overrides
   // the number's device.
-  void SetTransferPort(int comPort, const std::string& lineSettings,
-                       const std::string& devicePath = "");
+  void SetTransferPort(int comPort, const std::string& lineSettings, const std::string& devicePath = "");
   void SetRequestPreamble(int n) { requestPreamble_ = n; }
   void SetDataPreamble(int first, int later) { dataPreambleFirst_ = first, dataPreambleLater_ = later; }
   void SetPortScript(const std::string& text) { script_ = text; }
@@ -175,7 +174,9 @@ class cmcCloneEngine {
   void ActOpen(State* next);
   void SendRequest(const char* format);
   void Send(const std::vector<std::uint8_t>& bytes);
-  void Send(const cmcBuff& bytes) { Send(std::vector<std::uint8_t>(bytes.Data(), bytes.Data() + bytes.Length())); }
+  void Send(const cmcBuff& bytes) {
+    Send(std::vector<std::uint8_t>(bytes.Data(), bytes.Data() + bytes.Length()));
+  }
   bool OpenPort(const std::string& lineSettings);
   void Drain();
   int ReadPort();

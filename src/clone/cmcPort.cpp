@@ -40,8 +40,7 @@ bool ParsePortArgument(const std::string& text, int* comPort, std::string* devic
     return true;
   }
   std::string t = text;
-  if (t.size() > 3 && (t.compare(0, 3, "COM") == 0 || t.compare(0, 3, "com") == 0))
-    t = t.substr(3);
+  if (t.size() > 3 && (t.compare(0, 3, "COM") == 0 || t.compare(0, 3, "com") == 0)) t = t.substr(3);
   if (t.empty() || t.size() > 3 ||
       !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); }))
     return false;

@@ -35,13 +35,9 @@ bool ChangeHistory::Record(std::string name, const EepromImage& before, const Ee
   return true;
 }
 
-std::string ChangeHistory::UndoName() const {
-  return CanUndo() ? steps_[position_ - 1].name : std::string();
-}
+std::string ChangeHistory::UndoName() const { return CanUndo() ? steps_[position_ - 1].name : std::string(); }
 
-std::string ChangeHistory::RedoName() const {
-  return CanRedo() ? steps_[position_].name : std::string();
-}
+std::string ChangeHistory::RedoName() const { return CanRedo() ? steps_[position_].name : std::string(); }
 
 const ChangeStep* ChangeHistory::Undo(EepromImage& image) {
   if (!CanUndo()) return nullptr;

@@ -31,8 +31,7 @@ class ChangeHistory {
   static constexpr std::size_t kDefaultMaxSteps = 1000;
   static constexpr std::size_t kDefaultMaxBytes = std::size_t{16} << 20;
 
-  explicit ChangeHistory(std::size_t maxSteps = kDefaultMaxSteps,
-                         std::size_t maxBytes = kDefaultMaxBytes);
+  explicit ChangeHistory(std::size_t maxSteps = kDefaultMaxSteps, std::size_t maxBytes = kDefaultMaxBytes);
 
   // ---- recording ----
   // An action that may change the image runs between Begin and End. Begin

@@ -92,8 +92,8 @@ std::string RowName(Sheet& sheet, const CellDescriptor& cell, int index, Documen
   return std::to_string(index + 1);
 }
 
-std::string RowCommandName(int command, int firstLine, const CellAccessContext& ctx,
-                           const GivenRows& given, DocumentHooks& hooks) {
+std::string RowCommandName(int command, int firstLine, const CellAccessContext& ctx, const GivenRows& given,
+                           DocumentHooks& hooks) {
   int low = ctx.cell->index, high = low;
   const bool applied = (ctx.selectionFlags & selection::kApplyRange) != 0;
   // Paste and insert say where the new rows went; the others, the rows
@@ -132,8 +132,7 @@ std::string CellStepName(const CellAccessContext& ctx, int command, const GivenR
     return FillText(StepLine(kByte), {address});
   }
   int col = 0, row = 0;
-  if (ctx.ownerSheet == nullptr || !PlaceOf(*ctx.ownerSheet, cell, col, row))
-    return StepLine(kChange);
+  if (ctx.ownerSheet == nullptr || !PlaceOf(*ctx.ownerSheet, cell, col, row)) return StepLine(kChange);
   Sheet& sheet = *ctx.ownerSheet;
   const std::string rowName = ShownText(sheet, 0, row, &hooks);
   const std::string column = ColumnHeading(sheet, col, row, hooks);
@@ -180,15 +179,14 @@ std::string WithoutAccessKey(const std::string& caption) {
   return plain;
 }
 
-bool FirstChangedCell(Sheet& sheet, EepromImage& image, const EepromImage& other, int& col,
-                      int& row) {
+bool FirstChangedCell(Sheet& sheet, EepromImage& image, const EepromImage& other, int& col, int& row) {
   if (!sheet.HasSlots()) return false;
   auto shown = [&sheet] {
     std::vector<std::string> texts;
     for (int r = 0; r < sheet.RowCount(); ++r)
       for (int c = 0; c < sheet.ColCount(); ++c)
         texts.push_back(sheet.IsSelectable(c, r) && sheet.CellAt(c, r).Bound() ? ShownText(sheet, c, r)
-                                                                              : std::string());
+                                                                               : std::string());
     return texts;
   };
   // Showing a cell may tidy its bytes: both images are put back whole.

@@ -49,8 +49,7 @@ std::string WithoutAccessKey(const std::string& caption);
 // The first selectable cell, row by row, that shows something else over
 // `other` than over `image` (the image the sheet's handler works on, put
 // back as it was afterwards); false when the sheet shows no difference.
-bool FirstChangedCell(Sheet& sheet, EepromImage& image, const EepromImage& other, int& col,
-                      int& row);
+bool FirstChangedCell(Sheet& sheet, EepromImage& image, const EepromImage& other, int& col, int& row);
 
 std::vector<KeyUse> ChangeStepKeys();
 

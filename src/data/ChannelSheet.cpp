@@ -13,9 +13,7 @@ namespace twk {
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -57,9 +55,8 @@ int ChannelListTargetSlot(EepromImage& image, RecordKind kind, int slot) {
   return 0;
 }
 
-ChannelSheet::ChannelSheet(void* parentWindow, const CellAccessContext* parentContext,
-                           int requestedLabel, int requestedIndex, TextStore& store, std::string key,
-                           ImageList* images)
+ChannelSheet::ChannelSheet(void* parentWindow, const CellAccessContext* parentContext, int requestedLabel,
+                           int requestedIndex, TextStore& store, std::string key, ImageList* images)
     : Sheet(parentWindow, parentContext, requestedLabel, requestedIndex, store, key, images),
       category_(ChannelSheetCategory(key)) {
   if (DocumentHooks* hooks = CurrentDocumentHooks()) {
@@ -72,8 +69,7 @@ ChannelSheet::ChannelSheet(void* parentWindow, const CellAccessContext* parentCo
 void ChannelSheet::ApplyStyleAttribute(const std::string& text) {
   if (StartsWith(text, "WithUsable")) {
     if (usedView_) {
-      title_ = title_.value_or(std::string()) + " " +
-               Store().GetFirstLine("GI_AppInd_chSheet_Usable_Title");
+      title_ = title_.value_or(std::string()) + " " + Store().GetFirstLine("GI_AppInd_chSheet_Usable_Title");
       Font f;
       ApplyFontSpec(Store().GetFirstLine("GI_AppInd_chSheet_Usable_Font"), f);
       titleFont_ = f;
@@ -135,10 +131,10 @@ std::unique_ptr<Sheet> CreateSheetFor(void* parentWindow, const CellAccessContex
                                       int requestedLabel, int requestedIndex, TextStore& store,
                                       const std::string& key, ImageList* images) {
   if (ChannelSheetCategory(key) >= 0)
-    return std::make_unique<ChannelSheet>(parentWindow, parentContext, requestedLabel,
-                                          requestedIndex, store, key, images);
-  return std::make_unique<Sheet>(parentWindow, parentContext, requestedLabel, requestedIndex, store,
-                                 key, images);
+    return std::make_unique<ChannelSheet>(parentWindow, parentContext, requestedLabel, requestedIndex, store,
+                                          key, images);
+  return std::make_unique<Sheet>(parentWindow, parentContext, requestedLabel, requestedIndex, store, key,
+                                 images);
 }
 
 std::vector<KeyUse> ChannelSheetKeys() {

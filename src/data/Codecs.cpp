@@ -29,8 +29,10 @@ void ApplyShortNameRule(char* field3) {
     const char ch = field3[i];
     if (set.find(ch) != std::string_view::npos) continue;
     char other = ch;
-    if (ch >= 'a' && ch <= 'z') other = static_cast<char>(ch - 'a' + 'A');
-    else if (ch >= 'A' && ch <= 'Z') other = static_cast<char>(ch - 'A' + 'a');
+    if (ch >= 'a' && ch <= 'z')
+      other = static_cast<char>(ch - 'a' + 'A');
+    else if (ch >= 'A' && ch <= 'Z')
+      other = static_cast<char>(ch - 'A' + 'a');
     const bool letter = other != ch;
     field3[i] = letter && set.find(other) != std::string_view::npos ? other : ' ';
   }
@@ -217,16 +219,24 @@ int AttributeMenu(CodecIo& io, const std::string& listKey, int& markBits, bool u
   if (io.hasParent) {
     if (io.parentLabel == 1 && io.inputKind == 2) {
       switch (io.parentIndex) {
-        case 1: markBits |= 1; result = 1; break;
-        case 2: markBits |= 2; result = 1; break;
+        case 1:
+          markBits |= 1;
+          result = 1;
+          break;
+        case 2:
+          markBits |= 2;
+          result = 1;
+          break;
         case 4: result = 2; break;
         case 5: result = 3; break;
         default: break;
       }
     }
   } else if (io.hasGrid) {
-    if (io.key == kKeyEnter) OpenPopup(io, PopupKind::SelectionList, listKey, markBits);
-    else if ((io.key == kKeySpace || io.key == kKeyBackspace) && !usedView) result = 2;
+    if (io.key == kKeyEnter)
+      OpenPopup(io, PopupKind::SelectionList, listKey, markBits);
+    else if ((io.key == kKeySpace || io.key == kKeyBackspace) && !usedView)
+      result = 2;
   }
   io.outputText.clear();
   if (markBits & 1) io.outputText += "P";
@@ -263,8 +273,10 @@ bool Digits(CodecIo& io, std::uint8_t* field, int count) {
   if (io.hasGrid) {
     int key = io.key;
     if (key == kKeySpace || key == kKeyBackspace) key = kKeyEnter;
-    if (key == kKeyEnter) OpenWithText(io, TrimBoth(text));
-    else if (IsDigit(key) || key == '.') OpenWithChar(io, key);
+    if (key == kKeyEnter)
+      OpenWithText(io, TrimBoth(text));
+    else if (IsDigit(key) || key == '.')
+      OpenWithChar(io, key);
   }
   return changed;
 }
@@ -286,8 +298,10 @@ bool Text(CodecIo& io, char* field, int length) {
   if (io.hasGrid) {
     int key = io.key;
     if (key == kKeySpace || key == kKeyBackspace) key = kKeyEnter;
-    if (key == kKeyEnter) OpenWithText(io, io.outputText);
-    else if (key > 0 && key < 256 && IsPrintable(static_cast<unsigned char>(key))) OpenWithChar(io, key);
+    if (key == kKeyEnter)
+      OpenWithText(io, io.outputText);
+    else if (key > 0 && key < 256 && IsPrintable(static_cast<unsigned char>(key)))
+      OpenWithChar(io, key);
   }
   return changed;
 }
@@ -315,8 +329,10 @@ bool Integer(CodecIo& io, int& value, const IntegerFormat& format) {
   if (io.hasGrid) {
     if (io.key == kKeySpace || io.key == kKeyBackspace) {
       v += io.key == kKeySpace ? step : -step;
-      if (v < lo) v = hi;
-      else if (v > hi) v = lo;
+      if (v < lo)
+        v = hi;
+      else if (v > hi)
+        v = lo;
       v = v / step * step;
       changed = true;
     } else if (IsDigit(io.key) || (io.key == '-' && lo < 0)) {
@@ -358,8 +374,10 @@ bool Scaled(CodecIo& io, int& value, const ScaledFormat& format) {
   if (io.hasGrid) {
     if (io.key == kKeySpace || io.key == kKeyBackspace) {
       value += io.key == kKeySpace ? 1 : -1;
-      if (value < lo) value = hi;
-      else if (value > hi) value = lo;
+      if (value < lo)
+        value = hi;
+      else if (value > hi)
+        value = lo;
       changed = true;
     } else if (IsDigit(io.key) || io.key == '.' || io.key == 'O' || io.key == 'o') {
       OpenWithChar(io, io.key);
@@ -379,8 +397,7 @@ bool Scaled(CodecIo& io, int& value, const ScaledFormat& format) {
 
 bool Frequency(CodecIo& io, FreqPair& rec, const FrequencyField& field) {
   const auto [second, linking] = field;
-  const bool linked = linking && rec.loaded && !rec.firstEmpty && !rec.secondEmpty &&
-                      rec.first == rec.second;
+  const bool linked = linking && rec.loaded && !rec.firstEmpty && !rec.secondEmpty && rec.first == rec.second;
   std::int64_t value = second ? rec.second : rec.first;
   bool empty = second ? rec.secondEmpty : rec.firstEmpty;
   bool changed = false;
@@ -404,7 +421,8 @@ bool Frequency(CodecIo& io, FreqPair& rec, const FrequencyField& field) {
       io.selLength = 0;
       io.request = kOpenEditor;
     } else if (io.key == '=' && second) {
-      const std::string first = rec.firstEmpty ? std::string() : FormatFrequency(std::clamp(rec.first, kFreqMin, kFreqMax));
+      const std::string first =
+          rec.firstEmpty ? std::string() : FormatFrequency(std::clamp(rec.first, kFreqMin, kFreqMax));
       io.outputText = first;
       io.selStart = static_cast<int>(first.size());
       io.selLength = 0;
@@ -459,10 +477,13 @@ bool HexByte(CodecIo& io, int& value, int compare) {
     io.textColor = 0x0000FF;
   }
   if (io.hasGrid) {
-    const bool hexDigit = IsDigit(io.key) || (io.key > 0 && io.key < 256 &&
-                          kHexLetters.find(static_cast<char>(io.key)) != std::string_view::npos);
-    if (io.key == kKeyEnter) OpenPopup(io, PopupKind::BitField, {}, value << 18);
-    else if (hexDigit) OpenWithChar(io, io.key);
+    const bool hexDigit =
+        IsDigit(io.key) ||
+        (io.key > 0 && io.key < 256 && kHexLetters.find(static_cast<char>(io.key)) != std::string_view::npos);
+    if (io.key == kKeyEnter)
+      OpenPopup(io, PopupKind::BitField, {}, value << 18);
+    else if (hexDigit)
+      OpenWithChar(io, io.key);
   }
   return changed;
 }

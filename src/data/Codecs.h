@@ -94,23 +94,23 @@ enum class PopupKind { None, SelectionList, BitField };
 
 struct CodecIo {
   // Inputs.
-  int key = 0;                 // 8 Backspace, 13 Enter, 32 Space, characters
-  int inputKind = 0;           // 1 committed edit, 2 choice from a popup window
-  std::string inputText;       // the committed edit
-  bool hasGrid = false;        // only contexts with a grid react to keys
-  bool hasParent = false;      // the call comes back from a popup window ...
-  int parentLabel = CL_None;   // ... whose chosen cell has this label
-  int parentIndex = 0;         // ... and index
+  int key = 0;                // 8 Backspace, 13 Enter, 32 Space, characters
+  int inputKind = 0;          // 1 committed edit, 2 choice from a popup window
+  std::string inputText;      // the committed edit
+  bool hasGrid = false;       // only contexts with a grid react to keys
+  bool hasParent = false;     // the call comes back from a popup window ...
+  int parentLabel = CL_None;  // ... whose chosen cell has this label
+  int parentIndex = 0;        // ... and index
   // Outputs.
   std::string outputText;
   int selStart = 0;
   int selLength = 0;
   int request = kNoRequest;
   PopupKind popup = PopupKind::None;
-  std::string popupList;       // list sheet key of a selection popup
-  int popupValue = 0;          // value to focus (bit field: value << 18)
-  int alignment = -1;          // horizontal alignment for the cell (0 left, 2 right), -1 unchanged
-  bool hasTextColor = false;   // a text colour for the cell (0x00BBGGRR)
+  std::string popupList;      // list sheet key of a selection popup
+  int popupValue = 0;         // value to focus (bit field: value << 18)
+  int alignment = -1;         // horizontal alignment for the cell (0 left, 2 right), -1 unchanged
+  bool hasTextColor = false;  // a text colour for the cell (0x00BBGGRR)
   std::uint32_t textColor = 0;
 };
 
@@ -122,8 +122,7 @@ class SelectionLists {
   virtual std::string TextOf(const std::string& listKey, int listNo, int value) = 0;
   // The value delta (+1/-1) entries away from `current` in list order,
   // wrapping; false when the list is unknown.
-  virtual bool Step(const std::string& listKey, int listNo, int current, int delta,
-                    int& result) = 0;
+  virtual bool Step(const std::string& listKey, int listNo, int current, int delta, int& result) = 0;
 };
 // Default: the cell index over the main text store (rebuilt when another
 // main store is installed; ResetSelectionLists drops what it has built).
@@ -150,7 +149,7 @@ bool Text(CodecIo& io, char* field, int length);
 
 // How Integer shows and takes a value.
 struct IntegerFormat {
-  int lo = 0;                       // typed and stepped values stay in lo..hi
+  int lo = 0;  // typed and stepped values stay in lo..hi
   int hi = 0;
   int offset = 0;                   // value v is shown as v + offset
   int step = 1;                     // Space/Backspace step; typed values round to it

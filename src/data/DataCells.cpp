@@ -21,9 +21,11 @@ const std::vector<SettingCell> kSettingCells = {
     {CL_ComSet_ScanT, kCommonSettings, Bit(1), "GI_Sheet_Sel_Misc_OnOff", kPlanSwitches, Bit(4), false},
     {CL_ComSet_USetM_ScanT, kAppearance, Bit(1), "GI_Sheet_Sel_Misc_Appear", kPlanSwitches, Bit(4), false},
     {CL_ComSet_WxAlert, kWeatherAlert, 0, "GI_Sheet_Sel_Misc_OnOff", kPlanSwitches, kSwitchWeather, false},
-    {CL_ComSet_USetM_WxAlert, kAppearance, Bit(2), "GI_Sheet_Sel_Misc_Appear", kPlanSwitches, kSwitchWeather, false},
+    {CL_ComSet_USetM_WxAlert, kAppearance, Bit(2), "GI_Sheet_Sel_Misc_Appear", kPlanSwitches, kSwitchWeather,
+     false},
     {CL_ComSet_DTCommandMic, kCommonSettings, Bit(3), "GI_Sheet_Sel_DualTri", kOptions419, Bit(6), false},
-    {CL_ComSet_USetM_DTCommandMic, kAppearance, Bit(3), "GI_Sheet_Sel_Misc_Appear", kOptions419, Bit(6), false},
+    {CL_ComSet_USetM_DTCommandMic, kAppearance, Bit(3), "GI_Sheet_Sel_Misc_Appear", kOptions419, Bit(6),
+     false},
     {CL_ComSet_Beep, kCommonSettings, Bit(4), "GI_Sheet_Sel_Misc_OnOff", kNoGrey, 0, false},
     {CL_ComSet_FavoriteCH, kCommonSettings, Bit(6), "GI_Sheet_Sel_Misc_OnOff", kNoGrey, 0, false},
     // DSC.
@@ -76,17 +78,32 @@ const std::vector<DisplayCell> kDisplayCells = {
 // this model: the handler leaves their cells empty and unchanged.
 bool ComputeWithoutBehaviour(int label) {
   switch (label) {
-    case CL_Null: case CL_Sel_Mode_U: case CL_FBits: case CL_Free_Byte_Hex: case CL_Free_DscId:
+    case CL_Null:
+    case CL_Sel_Mode_U:
+    case CL_FBits:
+    case CL_Free_Byte_Hex:
+    case CL_Free_DscId:
     case CL_Check_Atis_Call:
-    case CL_PMenu_Edit: case CL_PMenu_Copy: case CL_PMenu_Help: case CL_Fch_WN:
-    case CL_DscIndId_Atr: case CL_AtisCall_Digit: case CL_AtisCall_Display:
-    case CL_ComSet_Contrast: case CL_ComSet_Att: case CL_ComSet_ScrUnit:
-    case CL_ComSet_USetM_ScrUnit: case CL_ComSet_ScrCode: case CL_ComSet_USetM_ScrCode:
-    case CL_ComDsc_IndvAckF: case CL_ComDsc_TimeOffset: case CL_ComExp_ScrRe:
-    case CL_MakerR_AtisAmp13: case CL_MakerR_AtisAmp21: case CL_MakerR_RmuteDelay:
-      return true;
-    default:
-      break;
+    case CL_PMenu_Edit:
+    case CL_PMenu_Copy:
+    case CL_PMenu_Help:
+    case CL_Fch_WN:
+    case CL_DscIndId_Atr:
+    case CL_AtisCall_Digit:
+    case CL_AtisCall_Display:
+    case CL_ComSet_Contrast:
+    case CL_ComSet_Att:
+    case CL_ComSet_ScrUnit:
+    case CL_ComSet_USetM_ScrUnit:
+    case CL_ComSet_ScrCode:
+    case CL_ComSet_USetM_ScrCode:
+    case CL_ComDsc_IndvAckF:
+    case CL_ComDsc_TimeOffset:
+    case CL_ComExp_ScrRe:
+    case CL_MakerR_AtisAmp13:
+    case CL_MakerR_AtisAmp21:
+    case CL_MakerR_RmuteDelay: return true;
+    default: break;
   }
   if (label >= CL_Check_UserCh && label <= CL_Check_Dsc_Cate) return true;
   if (label >= CL_Debug_Mtx_AbsCtrl && label <= CL_Debug_Mtx_Podn) return true;
@@ -182,9 +199,8 @@ bool LabelWithoutBehaviour(int label) {
 
 std::vector<std::string> DataCellListKeys() {
   std::vector<std::string> keys = {
-      "GI_Sheet_Sel_ChTag",    "GI_Sheet_Sel_ChTxInh",  "GI_Sheet_Sel_ChPoc",
-      "GI_Sheet_Sel_ChSimp",   "GI_Sheet_Sel_ChATRAll", "GI_Sheet_Sel_ChATRUse",
-      "GI_Sheet_Sel_WxChAtr",
+      "GI_Sheet_Sel_ChTag",    "GI_Sheet_Sel_ChTxInh",  "GI_Sheet_Sel_ChPoc",   "GI_Sheet_Sel_ChSimp",
+      "GI_Sheet_Sel_ChATRAll", "GI_Sheet_Sel_ChATRUse", "GI_Sheet_Sel_WxChAtr",
   };
   auto add = [&keys](const std::string& k) {
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
@@ -204,8 +220,8 @@ std::vector<KeyUse> DataCellKeys() {
     uses.push_back({k + "_BasicCell", ResourceFile::Main, 1});
     uses.push_back({k + "_Cells", ResourceFile::Main, 1});
   }
-  for (const char* k : {"GI_AppInd_TimerOff", "GI_AppInd_Dsc_SelfIdOff", "GI_AppInd_Mode",
-                        "GI_AppInd_Model", "GI_Botttom_EditRestrected"})
+  for (const char* k : {"GI_AppInd_TimerOff", "GI_AppInd_Dsc_SelfIdOff", "GI_AppInd_Mode", "GI_AppInd_Model",
+                        "GI_Botttom_EditRestrected"})
     uses.push_back({k, ResourceFile::Main, 1});
   return uses;
 }

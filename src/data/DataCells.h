@@ -22,11 +22,11 @@ inline constexpr unsigned kGreyTextColour = 0xC0C0C0;
 struct SettingCell {
   CellLabel label;
   int address;
-  int mask;               // one bit, or 0 for the whole byte
-  const char* list;       // selection list key
-  int greyAddress;        // -1: never grey
-  int greyMask;           // grey while this bit is clear
-  bool plansChanged;      // a change rebuilds the tree and the channel sheets (kPlanOptionsChanged)
+  int mask;           // one bit, or 0 for the whole byte
+  const char* list;   // selection list key
+  int greyAddress;    // -1: never grey
+  int greyMask;       // grey while this bit is clear
+  bool plansChanged;  // a change rebuilds the tree and the channel sheets (kPlanOptionsChanged)
 };
 
 // A display setting: a value 0-3 from two bits, shown through a list that

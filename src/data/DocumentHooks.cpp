@@ -7,10 +7,9 @@ namespace twk {
 namespace {
 DocumentHooks* g_hooks = nullptr;
 PopupOpener* g_opener = nullptr;
-}
+}  // namespace
 
-void DocumentHooks::OpenSelectionPopup(CellAccessContext& ctx, const std::string& listKey,
-                                       int value) {
+void DocumentHooks::OpenSelectionPopup(CellAccessContext& ctx, const std::string& listKey, int value) {
   if (g_opener != nullptr) g_opener->OpenSelectionPopup(ctx, listKey, value);
 }
 

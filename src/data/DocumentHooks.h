@@ -84,7 +84,10 @@ class DocumentHooks {
     (void)label, (void)index, (void)option;
   }
   virtual bool CanPrintCurrent() const { return false; }
-  virtual std::string RecentFile(int index) const { (void)index; return {}; }
+  virtual std::string RecentFile(int index) const {
+    (void)index;
+    return {};
+  }
   virtual int FontSizeIndex() const { return -1; }
   virtual bool ToolbarVisible() const { return true; }
   virtual int ComPort() const { return 1; }

@@ -108,8 +108,7 @@ void ItemRecord::LoadPlan() {
   if (attr & mem::kAttrTxInhibit) flags |= kFlagTxInhibit;
   if (attr & mem::kAttrLowPower) flags |= kFlagLowPower;
   // Odd slots below the free channels are the simplex "A" channels.
-  if ((attr & mem::kAttrSimplex) || (index % 2 == 1 && index < mem::kFirstFreeSlot))
-    flags |= kFlagSimplex;
+  if ((attr & mem::kAttrSimplex) || (index % 2 == 1 && index < mem::kFirstFreeSlot)) flags |= kFlagSimplex;
   ReadChars(mem::ChannelName(index), name.data(), mem::kNameLength);
 }
 

@@ -45,11 +45,11 @@ class ItemRecord {
   static constexpr int kMarkP = 0x01;  // this slot is the plan's P channel
   static constexpr int kMarkC = 0x02;  // this slot is the plan's C channel
   // Attribute flags of a plan slot (bit n = attribute flag n).
-  static constexpr int kFlagNotInUse = 0x01;  // flag 0
-  static constexpr int kFlagTag = 0x02;       // flag 1
-  static constexpr int kFlagTxInhibit = 0x04; // flag 2
-  static constexpr int kFlagLowPower = 0x08;  // flag 3
-  static constexpr int kFlagSimplex = 0x10;   // flag 4
+  static constexpr int kFlagNotInUse = 0x01;   // flag 0
+  static constexpr int kFlagTag = 0x02;        // flag 1
+  static constexpr int kFlagTxInhibit = 0x04;  // flag 2
+  static constexpr int kFlagLowPower = 0x08;   // flag 3
+  static constexpr int kFlagSimplex = 0x10;    // flag 4
   // Weather kind: flag 0 set = the weather channel is not used.
   static constexpr int kFlagWeatherOff = 0x01;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/ChangeSteps.h"
 #include "data/ChannelSheet.h"
 #include "data/Codecs.h"
 #include "data/DataCells.h"
@@ -14,7 +15,6 @@
 #include "data/MemoryMap.h"
 #include "data/NameChars.h"
 #include "data/RowOperation.h"
-#include "data/ChangeSteps.h"
 #include "data/Validation.h"
 #include "sheet/Canvas.h"
 #include "sheet/CellActions.h"
@@ -46,7 +46,7 @@ struct Call {
   int index;
   RecordKind kind;
   ItemRecord rec;
-  int key;               // after the double-click and popup translations
+  int key;  // after the double-click and popup translations
   bool readOnly = false;
   bool refused = false;  // a key was swallowed by a read-only cell
   bool attrChanged = false;
@@ -95,8 +95,8 @@ void Apply(Call& c, const codec::CodecIo& io) {
   // values, a left-aligned "<-") sets it on the cell for this paint; every
   // display call sets it again, so it follows the value.
   if (io.alignment >= 0 && c.ctx.cell != nullptr) {
-    c.ctx.cell->layoutFlags = static_cast<std::uint8_t>(
-        (c.ctx.cell->layoutFlags & ~layout::kHAlignMask) | (io.alignment & layout::kHAlignMask));
+    c.ctx.cell->layoutFlags = static_cast<std::uint8_t>((c.ctx.cell->layoutFlags & ~layout::kHAlignMask) |
+                                                        (io.alignment & layout::kHAlignMask));
   }
   if (io.request == codec::kPopupOpened) {
     if (io.popup == codec::PopupKind::SelectionList)
@@ -169,8 +169,8 @@ void PlanAttribute(Call& c) {
   const bool used = c.hooks.UsedChannelsView();
   codec::CodecIo io = IoOf(c);
   int marks = c.rec.planMarks;
-  const int r = codec::AttributeMenu(io, used ? "GI_Sheet_Sel_ChATRUse" : "GI_Sheet_Sel_ChATRAll",
-                                     marks, used);
+  const int r =
+      codec::AttributeMenu(io, used ? "GI_Sheet_Sel_ChATRUse" : "GI_Sheet_Sel_ChATRAll", marks, used);
   Apply(c, io);
   if (r == 1) {
     c.rec.planMarks = marks;
@@ -187,8 +187,7 @@ void PlanAttribute(Call& c) {
   } else if (r == 3) {
     c.hooks.Post(msg::kAttributeChanged, 1, 0);
   }
-  if ((c.rec.flags & ItemRecord::kFlagNotInUse) && (c.rec.planMarks & 0x03))
-    c.ctx.state |= cellstate::kError;
+  if ((c.rec.flags & ItemRecord::kFlagNotInUse) && (c.rec.planMarks & 0x03)) c.ctx.state |= cellstate::kError;
 }
 
 void PlanFlag(Call& c) {
@@ -326,8 +325,7 @@ void Setting(Call& c, const SettingCell& cell) {
 
 void Display(Call& c, const DisplayCell& cell) {
   int value = ReadDisplay(c.image, cell);
-  if (RunSelection(c, DisplayList(cell, c.hooks.ModelIndex()), value))
-    WriteDisplay(c.image, cell, value);
+  if (RunSelection(c, DisplayList(cell, c.hooks.ModelIndex()), value)) WriteDisplay(c.image, cell, value);
 }
 
 void SelfId(Call& c) {
@@ -451,9 +449,7 @@ void MakerToolItem(Call& c) {
 void Command(Call& c) {
   const int label = c.label;
   switch (label) {
-    case CL_Menu_File_Print_Current:
-      SetFlag(c, kMenuDisabled, !c.hooks.CanPrintCurrent());
-      break;
+    case CL_Menu_File_Print_Current: SetFlag(c, kMenuDisabled, !c.hooks.CanPrintCurrent()); break;
     case CL_Menu_File_Recent: {
       const std::string path = c.hooks.RecentFile(c.index);
       char buf[16];
@@ -470,44 +466,33 @@ void Command(Call& c) {
     case CL_Menu_Edit_Top:
       if (c.hooks.EditMenuItemCount() == 0) c.hooks.RunCommand(label, c.index, "GI_PMenu_NoItem");
       return;
-    case CL_Menu_View_FontSize:
-      SetFlag(c, kMenuChecked, c.hooks.FontSizeIndex() == c.index);
-      break;
-    case CL_Menu_View_ToolBar:
-      SetFlag(c, kMenuChecked, c.hooks.ToolbarVisible());
-      break;
+    case CL_Menu_View_FontSize: SetFlag(c, kMenuChecked, c.hooks.FontSizeIndex() == c.index); break;
+    case CL_Menu_View_ToolBar: SetFlag(c, kMenuChecked, c.hooks.ToolbarVisible()); break;
     case CL_Menu_Port_Com:
       SetFlag(c, kMenuChecked, !c.hooks.UsesDevicePath() && c.hooks.ComPort() == c.index);
       break;
-    case CL_Menu_Port_Usb:
-      SetFlag(c, kMenuChecked, c.hooks.UsesDevicePath() || c.hooks.ComPort() > 4);
-      break;
-    case CL_Menu_Port_SpeedHigh:
-      SetFlag(c, kMenuChecked, c.hooks.ComSpeedHigh());
-      break;
-    case CL_Model:
-      SetFlag(c, kMenuChecked, c.hooks.ModelIndex() == c.index);
-      break;
+    case CL_Menu_Port_Usb: SetFlag(c, kMenuChecked, c.hooks.UsesDevicePath() || c.hooks.ComPort() > 4); break;
+    case CL_Menu_Port_SpeedHigh: SetFlag(c, kMenuChecked, c.hooks.ComSpeedHigh()); break;
+    case CL_Model: SetFlag(c, kMenuChecked, c.hooks.ModelIndex() == c.index); break;
     case CL_Menu_Debug_Window:
     case CL_Menu_Debug_EeWindow:
     case CL_Menu_Debug_Compare:
-    case CL_Menu_Debug_CorrectComp:
-      return MakerToolItem(c);
+    case CL_Menu_Debug_CorrectComp: return MakerToolItem(c);
     case CL_Menu_Edit_Undo:
     case CL_Menu_Edit_Redo: {
       // The caption names the step; nothing to take back (or to do again):
       // the plain caption, disabled.
       const bool redo = label == CL_Menu_Edit_Redo;
       const bool can = redo ? c.hooks.CanRedo() : c.hooks.CanUndo();
-      c.ctx.outputText =
-          UndoCaption(redo, !can ? std::string() : redo ? c.hooks.RedoStepName() : c.hooks.UndoStepName());
+      c.ctx.outputText = UndoCaption(redo, !can   ? std::string()
+                                           : redo ? c.hooks.RedoStepName()
+                                                  : c.hooks.UndoStepName());
       SetFlag(c, kMenuCaption, true);
       SetFlag(c, kMenuDisabled, !can);
       if (!can) return;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (c.key != kKeyEnter) return;
   const std::string option =
@@ -522,15 +507,13 @@ void PopupItemState(Call& c) {
       SetFlag(c, kMenuDisabled, true);
       SetFlag(c, kMenuHidden, c.hooks.EditMenuItemCount() != 1);
       break;
-    case CL_PMenu_Paste:
-      SetFlag(c, kMenuDisabled, !RecordClipboard().Holds(c.rec.kind));
-      break;
-    case CL_PMenu_CarryUp: case CL_PMenu_CarryDown: case CL_PMenu_Clear:
-    case CL_PMenu_Delete: case CL_PMenu_Insert:
-      SetFlag(c, kMenuDisabled, !KindPermitsRowEditing(c.rec.kind));
-      break;
-    default:
-      break;
+    case CL_PMenu_Paste: SetFlag(c, kMenuDisabled, !RecordClipboard().Holds(c.rec.kind)); break;
+    case CL_PMenu_CarryUp:
+    case CL_PMenu_CarryDown:
+    case CL_PMenu_Clear:
+    case CL_PMenu_Delete:
+    case CL_PMenu_Insert: SetFlag(c, kMenuDisabled, !KindPermitsRowEditing(c.rec.kind)); break;
+    default: break;
   }
 }
 
@@ -635,17 +618,21 @@ void PerLabel(Call& c) {
     case CL_Check_WX_ChInh: c.ctx.state |= CheckWeather(&c.hooks); break;
     case CL_Check_Dsc_Id: c.ctx.state |= CheckDscIds(&c.hooks); break;
     case CL_Check_Dsc_SelfId: c.ctx.state |= CheckSelfId(&c.hooks); break;
-    case CL_PMenu_NoItem: case CL_PMenu_Paste: case CL_PMenu_CarryUp: case CL_PMenu_CarryDown:
-    case CL_PMenu_Clear: case CL_PMenu_Delete: case CL_PMenu_Insert:
-      PopupItemState(c);
-      break;
+    case CL_PMenu_NoItem:
+    case CL_PMenu_Paste:
+    case CL_PMenu_CarryUp:
+    case CL_PMenu_CarryDown:
+    case CL_PMenu_Clear:
+    case CL_PMenu_Delete:
+    case CL_PMenu_Insert: PopupItemState(c); break;
     case CL_ChList_No: PlanNumber(c); break;
     case CL_USA_ChNo:
     case CL_CANADA_ChNo: PlanDesignator(c); break;
     case CL_ChList_Atr: PlanAttribute(c); break;
-    case CL_ChList_Tag: case CL_ChList_TxInh: case CL_ChList_Poc: case CL_ChList_Simp:
-      PlanFlag(c);
-      break;
+    case CL_ChList_Tag:
+    case CL_ChList_TxInh:
+    case CL_ChList_Poc:
+    case CL_ChList_Simp: PlanFlag(c); break;
     case CL_ChList_Comment: NameField(c, c.rec.name.data(), mem::kNameLength, mem::kNameLength); break;
     case CL_WX_ChAtr: WeatherAttribute(c); break;
     case CL_WX_ChComment: WeatherName(c); break;
@@ -678,8 +665,16 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
 
   // 1. The record view and the cell's binding.
   const int category = ctx.cell->category;
-  Call c{ctx, *hooks, image, mode, category, ctx.cell->label, ctx.cell->index,
-         static_cast<RecordKind>(KindOfCategory(category)), ItemRecord(&image), ctx.key};
+  Call c{ctx,
+         *hooks,
+         image,
+         mode,
+         category,
+         ctx.cell->label,
+         ctx.cell->index,
+         static_cast<RecordKind>(KindOfCategory(category)),
+         ItemRecord(&image),
+         ctx.key};
   const int originalKey = ctx.key;
   const bool hadInput = ctx.inputKind != kInputNone;
   const bool hadCommand = ctx.command != 0;
@@ -714,8 +709,13 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
   switch (ctx.command) {
     case 0: break;
     case CL_PMenu_Edit: c.key = kKeyEnter; break;
-    case CL_PMenu_Copy: case CL_PMenu_Paste: case CL_PMenu_CarryUp: case CL_PMenu_CarryDown:
-    case CL_PMenu_Clear: case CL_PMenu_Delete: case CL_PMenu_Insert: {
+    case CL_PMenu_Copy:
+    case CL_PMenu_Paste:
+    case CL_PMenu_CarryUp:
+    case CL_PMenu_CarryDown:
+    case CL_PMenu_Clear:
+    case CL_PMenu_Delete:
+    case CL_PMenu_Insert: {
       const RowRange range = RowRangeOf(c.kind);
       if (c.rec.IsLoaded()) RowOperation(ctx, c.rec, range.first, range.last, *hooks);
       c.key = 0;
@@ -738,8 +738,8 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
         if (parentKind != RecordKind::None) c.rec.Load(parentKind, ctx.parent->cell->index);
       }
     } else if (IsPlanCategory(category) && c.rec.IsLoaded()) {
-      if ((c.rec.flags & ItemRecord::kFlagNotInUse) && c.label != CL_ChList_No &&
-          c.label != CL_ChList_Atr && !IsChannelDesignatorLabel(c.label) && c.key < 128) {
+      if ((c.rec.flags & ItemRecord::kFlagNotInUse) && c.label != CL_ChList_No && c.label != CL_ChList_Atr &&
+          !IsChannelDesignatorLabel(c.label) && c.key < 128) {
         MakeReadOnly(c);
         ctx.outputText = "---";
         skip = true;
@@ -750,8 +750,8 @@ int HandleLabel(void* handlerObject, CellAccessContext& ctx, int mode) {
           skip = true;
         }
       }
-    } else if (category == CT_DscIndId && c.rec.IsLoaded() && !c.rec.valid &&
-               c.label != CL_DscIndId_Id && c.key < 128) {
+    } else if (category == CT_DscIndId && c.rec.IsLoaded() && !c.rec.valid && c.label != CL_DscIndId_Id &&
+               c.key < 128) {
       ctx.outputText.clear();
       if (mode == kModeAction && c.key != 0) {
         ctx.jumpRequest = true;

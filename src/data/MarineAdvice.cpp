@@ -108,18 +108,20 @@ void UserChannels(EepromImage& image, std::vector<AdviceItem>& out) {
     const std::int64_t rx = rec.firstFrequency;
     const std::int64_t tx = rec.secondFrequency;
     if (!rec.firstEmpty && !marine::InReceiveBand(rx))
-      out.push_back({kFreeSheet, row, Say(kReceiveOutside, {codec::FormatFrequency(rx), Mhz(marine::kReceiveLow),
-                                                            Mhz(marine::kReceiveHigh)})});
+      out.push_back({kFreeSheet, row,
+                     Say(kReceiveOutside,
+                         {codec::FormatFrequency(rx), Mhz(marine::kReceiveLow), Mhz(marine::kReceiveHigh)})});
     if (!rec.secondEmpty && !marine::InShipTransmitBand(tx))
-      out.push_back({kFreeSheet, row, Say(kTransmitOutside, {codec::FormatFrequency(tx),
-                                                             Mhz(marine::kShipTransmitLow),
-                                                             Mhz(marine::kShipTransmitHigh)})});
+      out.push_back({kFreeSheet, row,
+                     Say(kTransmitOutside, {codec::FormatFrequency(tx), Mhz(marine::kShipTransmitLow),
+                                            Mhz(marine::kShipTransmitHigh)})});
     if (!rec.firstEmpty && !rec.secondEmpty && rx == tx) {
       const int channel = marine::IntDuplexChannelOfShipFrequency(tx);
       if (channel > 0) {
         const std::string number = (channel < 10 ? "0" : "") + std::to_string(channel);
-        out.push_back({kFreeSheet, row, Say(kSimplexOnDuplex, {codec::FormatFrequency(tx), number,
-                                                               marine::FourDigitDesignator(2 * channel + 1)})});
+        out.push_back({kFreeSheet, row,
+                       Say(kSimplexOnDuplex, {codec::FormatFrequency(tx), number,
+                                              marine::FourDigitDesignator(2 * channel + 1)})});
       }
     }
   }
@@ -174,7 +176,8 @@ std::string AdviceWhereAndWhat(const AdviceItem& item) {
 std::vector<std::string> MarineAdviceLines(const EepromImage& image) {
   const MarineAdviceReport report = MarineAdvice(image);
   std::vector<std::string> lines;
-  for (const AdviceItem& item : report.items) lines.push_back("ADVICE: " + Latin1ToUtf8(AdviceWhereAndWhat(item)));
+  for (const AdviceItem& item : report.items)
+    lines.push_back("ADVICE: " + Latin1ToUtf8(AdviceWhereAndWhat(item)));
   if (report.HasInfo()) lines.push_back("INFO: " + Latin1ToUtf8(AdviceWhereAndWhat(report.ownMmsiInfo)));
   return lines;
 }

@@ -29,9 +29,7 @@ std::map<std::string, int> Columns(const CsvRow& header) {
   return index;
 }
 
-std::int64_t Hertz(const std::string& mhz) {
-  return std::llround(std::strtod(mhz.c_str(), nullptr) * 1e6);
-}
+std::int64_t Hertz(const std::string& mhz) { return std::llround(std::strtod(mhz.c_str(), nullptr) * 1e6); }
 
 Tables Load() {
   Tables t;
@@ -104,8 +102,8 @@ std::string FourDigitDesignator(int slot) {
   // table: 01-05, 07, 18-28, 60-66 and 78-88 (87 and 88 are simplex voice
   // channels now, their coast frequencies are AIS 1 and AIS 2, 2087 and
   // 2088; US 88A is the ship side alone, 1088).
-  const bool coastSide = (n >= 1 && n <= 5) || n == 7 || (n >= 18 && n <= 28) || (n >= 60 && n <= 66) ||
-                         (n >= 78 && n <= 88);
+  const bool coastSide =
+      (n >= 1 && n <= 5) || n == 7 || (n >= 18 && n <= 28) || (n >= 60 && n <= 66) || (n >= 78 && n <= 88);
   if (!coastSide) return {};
   char buf[8];
   std::snprintf(buf, sizeof buf, "10%02d", n);

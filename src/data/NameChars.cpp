@@ -2,9 +2,7 @@
 
 namespace twk {
 
-bool IsNameCharacter(char c) {
-  return c != '\0' && kNameCharacters.find(c) != std::string_view::npos;
-}
+bool IsNameCharacter(char c) { return c != '\0' && kNameCharacters.find(c) != std::string_view::npos; }
 
 char CleanNameCharacter(char c) {
   if (!IsNameCharacter(c)) return ' ';

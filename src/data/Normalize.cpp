@@ -99,8 +99,7 @@ void NormalizeImage(EepromImage& image, const EepromImage& tmplIn, int modelInde
   }
 
   // 8. Settings from the template.
-  for (int a : {mem::kSetting409, mem::kSetting40A, mem::kSetting40C, mem::kSetting40D,
-                mem::kSetting40E})
+  for (int a : {mem::kSetting409, mem::kSetting40A, mem::kSetting40C, mem::kSetting40D, mem::kSetting40E})
     CopyByte(image, tmpl, a);
   if (image.GetByte(mem::kPlanSwitches) & mem::kSwitchUsa)
     CopyByte(image, tmpl, mem::kSetting40B);

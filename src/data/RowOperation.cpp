@@ -20,9 +20,8 @@ std::string Text(const std::string& key) { return MainText().GetLine(key, 0); }
 void Report(DocumentHooks& hooks, const char* key) { hooks.Status(Text(key)); }
 
 bool Confirm(DocumentHooks& hooks, const char* key) {
-  const MsgAnswer a = hooks.Boxes().MessageBox(MainText().GetSectionText(key),
-                                               Text("GI_Sys_AppTitle"), MsgIcon::Warning,
-                                               MsgButtons::OkCancel);
+  const MsgAnswer a = hooks.Boxes().MessageBox(MainText().GetSectionText(key), Text("GI_Sys_AppTitle"),
+                                               MsgIcon::Warning, MsgButtons::OkCancel);
   return a == MsgAnswer::Ok;
 }
 
@@ -128,16 +127,11 @@ RowRange RowRangeOf(RecordKind kind) {
   switch (kind) {
     case RecordKind::IntChannel:
     case RecordKind::UsaChannel:
-    case RecordKind::CanadaChannel:
-      return {0, mem::kSlotCount - 1};
-    case RecordKind::Weather:
-      return {0, mem::kWeatherCount - 1};
-    case RecordKind::FreeChannel:
-      return {0, mem::kFreeChannelCount - 1};
-    case RecordKind::DscId:
-      return {0, mem::kDscIdCount - 1};
-    default:
-      return {};
+    case RecordKind::CanadaChannel: return {0, mem::kSlotCount - 1};
+    case RecordKind::Weather: return {0, mem::kWeatherCount - 1};
+    case RecordKind::FreeChannel: return {0, mem::kFreeChannelCount - 1};
+    case RecordKind::DscId: return {0, mem::kDscIdCount - 1};
+    default: return {};
   }
 }
 
@@ -161,8 +155,8 @@ bool RowsEmpty(EepromImage& image, RecordKind kind, int lo, int hi) {
 
 namespace {
 
-void Copy(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int r, int lo, int hi,
-          int first, int last, DocumentHooks& hooks) {
+void Copy(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int r, int lo, int hi, int first,
+          int last, DocumentHooks& hooks) {
   if (r < first || r > last) return;
   lo = std::max(lo, first);
   hi = std::min(hi, last);
@@ -188,8 +182,8 @@ void Paste(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int r, i
   Report(hooks, "GI_AppMess_S_Paste");
 }
 
-void Carry(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int d, int lo, int hi,
-           int first, int last, DocumentHooks& hooks) {
+void Carry(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int d, int lo, int hi, int first,
+           int last, DocumentHooks& hooks) {
   if (d < 0 ? lo <= first : hi >= last) return;
   if (lo < first || hi > last) return;
   RecordBlock neighbour, range;
@@ -202,8 +196,7 @@ void Carry(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int d, i
   hooks.Post(msg::kRepaintAll, 0, 0);
 }
 
-void Clear(CellAccessContext&, EepromImage& image, RecordKind kind, int lo, int hi,
-           DocumentHooks& hooks) {
+void Clear(CellAccessContext&, EepromImage& image, RecordKind kind, int lo, int hi, DocumentHooks& hooks) {
   if (!KindPermitsRowEditing(kind)) return;
   if (!Confirm(hooks, "GI_AppMess_Conv_Clear")) return;
   StoreEmpty(image, kind, lo, hi, hooks);
@@ -227,8 +220,7 @@ void Insert(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int lo,
             DocumentHooks& hooks) {
   if (!KindPermitsRowEditing(kind)) return;
   const int n = hi - lo + 1;
-  if (!RowsEmpty(image, kind, last - n + 1, last) && !Confirm(hooks, "GI_AppMess_Conv_Overflow"))
-    return;
+  if (!RowsEmpty(image, kind, last - n + 1, last) && !Confirm(hooks, "GI_AppMess_Conv_Overflow")) return;
   if (hi < last) MoveRecords(image, kind, lo, last - n - lo + 1, hi + 1);
   StoreEmpty(image, kind, lo, hi, hooks);
   hooks.Post(msg::kRepaintAll, 0, 0);
@@ -238,8 +230,7 @@ void Insert(CellAccessContext& ctx, EepromImage& image, RecordKind kind, int lo,
 
 }  // namespace
 
-void RowOperation(CellAccessContext& ctx, ItemRecord& record, int first, int last,
-                  DocumentHooks& hooks) {
+void RowOperation(CellAccessContext& ctx, ItemRecord& record, int first, int last, DocumentHooks& hooks) {
   if (record.image == nullptr || ctx.cell == nullptr) return;
   EepromImage& image = *record.image;
   const RecordKind kind = record.kind;
@@ -268,10 +259,9 @@ void RowOperation(CellAccessContext& ctx, ItemRecord& record, int first, int las
 
 std::vector<KeyUse> RowOperationKeys() {
   std::vector<KeyUse> keys;
-  for (const char* k :
-       {"GI_AppMess_S_Copy", "GI_AppMess_S_Paste", "GI_AppMess_S_Clear", "GI_AppMess_S_Delete",
-        "GI_AppMess_S_Insert", "GI_AppMess_Conv_Overwrite", "GI_AppMess_Conv_Clear",
-        "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow"})
+  for (const char* k : {"GI_AppMess_S_Copy", "GI_AppMess_S_Paste", "GI_AppMess_S_Clear",
+                        "GI_AppMess_S_Delete", "GI_AppMess_S_Insert", "GI_AppMess_Conv_Overwrite",
+                        "GI_AppMess_Conv_Clear", "GI_AppMess_Conv_Delete", "GI_AppMess_Conv_Overflow"})
     keys.push_back({k, ResourceFile::Main, 1});
   return keys;
 }

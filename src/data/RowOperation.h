@@ -64,8 +64,7 @@ bool RowsEmpty(EepromImage& image, RecordKind kind, int lo, int hi);
 // `record` (or the selected range), within first..last, then reloads the
 // record. Confirmations go to the hooks' message boxes, status texts and
 // repaint messages to the hooks' bus.
-void RowOperation(CellAccessContext& ctx, ItemRecord& record, int first, int last,
-                  DocumentHooks& hooks);
+void RowOperation(CellAccessContext& ctx, ItemRecord& record, int first, int last, DocumentHooks& hooks);
 
 std::vector<KeyUse> RowOperationKeys();
 

@@ -98,7 +98,8 @@ std::vector<TreeSheet> TreeSheets() {
     ParseCell(cell, std::string_view(text).substr(plus + 1), nullptr, &base);
     if (!cell.option || cell.option->empty()) continue;
     const std::string key = KeyOfAddress(*cell.option);
-    if (key.empty() || std::any_of(sheets.begin(), sheets.end(), [&](const TreeSheet& t) { return t.key == key; }))
+    if (key.empty() ||
+        std::any_of(sheets.begin(), sheets.end(), [&](const TreeSheet& t) { return t.key == key; }))
       continue;
     sheets.push_back({key, cell});
   }
@@ -279,8 +280,8 @@ enum class Kind { Other, Name, Comment, ShortName, Digits, Integer, Scaled, Freq
 
 struct CellRule {
   Kind kind = Kind::Other;
-  int length = 0;     // names and comments
-  int lo = 0, hi = 0; // integers
+  int length = 0;      // names and comments
+  int lo = 0, hi = 0;  // integers
 };
 
 CellRule RuleOf(int label) {
@@ -307,8 +308,11 @@ CellRule RuleOf(int label) {
 bool IsUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                   : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    const int more = c < 0x80                 ? 0
+                     : c >= 0xC2 && c <= 0xDF ? 1
+                     : c >= 0xE0 && c <= 0xEF ? 2
+                     : c >= 0xF0 && c <= 0xF4 ? 3
+                                              : -1;
     if (more < 0 || i + static_cast<std::size_t>(more) >= s.size()) return false;
     for (int k = 1; k <= more; ++k)
       if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
@@ -353,8 +357,8 @@ bool ShortNameCharOk(char c, std::string_view set) {
   if (set.find(c) != std::string_view::npos) return true;
   const unsigned char u = static_cast<unsigned char>(c);
   if (u >= 128) return false;
-  const char other = std::islower(u) ? static_cast<char>(std::toupper(u))
-                                     : static_cast<char>(std::tolower(u));
+  const char other =
+      std::islower(u) ? static_cast<char>(std::toupper(u)) : static_cast<char>(std::tolower(u));
   return set.find(other) != std::string_view::npos;
 }
 
@@ -453,7 +457,9 @@ bool Shows(const CellRule& rule, const std::string& given, const std::string& sh
   return false;
 }
 
-bool IsStoredText(Kind kind) { return kind == Kind::Name || kind == Kind::ShortName || kind == Kind::Comment; }
+bool IsStoredText(Kind kind) {
+  return kind == Kind::Name || kind == Kind::ShortName || kind == Kind::Comment;
+}
 bool IsNumber(Kind kind) { return kind == Kind::Integer || kind == Kind::Scaled || kind == Kind::Frequency; }
 
 // A decimal comma, as spreadsheets in many locales write numbers ("156,8"
@@ -502,8 +508,12 @@ bool IsPlan(int category) { return category == CT_IntCh || category == CT_UsaCh 
 class Importer {
  public:
   Importer(Sheet& sheet, HeadlessHooks& hooks, CsvImportResult& result, const EepromImage* saveTemplate)
-      : sheet_(sheet), hooks_(hooks), image_(hooks.CurrentImage()), result_(result),
-        index_(&MainText()), readOnlyText_(MainText().GetLine("GI_Botttom_EditRestrected", 0)),
+      : sheet_(sheet),
+        hooks_(hooks),
+        image_(hooks.CurrentImage()),
+        result_(result),
+        index_(&MainText()),
+        readOnlyText_(MainText().GetLine("GI_Botttom_EditRestrected", 0)),
         saveTemplate_(saveTemplate) {}
 
   void Run(const CsvParseResult& csv);
@@ -623,7 +633,8 @@ bool Importer::CheckHeader(const CsvParseResult& csv, int headerRows) {
       std::string want, read;
       for (const std::string& e : expected) want += (want.empty() ? "" : sep) + Latin1ToUtf8(e);
       for (const std::string& e : gotShown) read += (read.empty() ? "" : sep) + VisibleText(e);
-      const int line = r < static_cast<int>(csv.lines.size()) ? csv.lines[static_cast<std::size_t>(r)] : r + 1;
+      const int line =
+          r < static_cast<int>(csv.lines.size()) ? csv.lines[static_cast<std::size_t>(r)] : r + 1;
       result_.headerMatches = false;
       result_.headerProblem = "line " + std::to_string(line) + ": the header does not match the sheet \"" +
                               Latin1ToUtf8(SheetTitle(sheet_)) + "\": it reads \"" + read +
@@ -819,24 +830,26 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
   // heading or an information cell. A different text there is no edit the
   // radio could take.
   if (!cell.Bound()) {
-    Refuse(line, c, g.raw, "a heading of the sheet, not a value: it cannot be changed (it shows \"" +
-                               Latin1ToUtf8(shown) + "\")");
+    Refuse(line, c, g.raw,
+           "a heading of the sheet, not a value: it cannot be changed (it shows \"" + Latin1ToUtf8(shown) +
+               "\")");
     return;
   }
   if (!cell.Selectable()) {
-    Refuse(line, c, g.raw, "information only, not a setting: it cannot be changed (it shows \"" +
-                               Latin1ToUtf8(shown) + "\")");
+    Refuse(
+        line, c, g.raw,
+        "information only, not a setting: it cannot be changed (it shows \"" + Latin1ToUtf8(shown) + "\")");
     return;
   }
   if (!g.convertible) {
-    Refuse(line, c, g.raw, IsUtf8(g.raw) ? "characters the radio cannot show"
-                                         : "not UTF-8 text (save the CSV as UTF-8)");
+    Refuse(line, c, g.raw,
+           IsUtf8(g.raw) ? "characters the radio cannot show" : "not UTF-8 text (save the CSV as UTF-8)");
     return;
   }
   // The self ID's own text for "no ID" clears it, as typing that text does
   // (the digits codec keeps only digits); any letter case, as list entries.
-  const bool clearsSelfId =
-      cell.label == CL_ComDsc_SelfId && Lower(text) == Lower(Trim(MainText().GetLine("GI_AppInd_Dsc_SelfIdOff", 0)));
+  const bool clearsSelfId = cell.label == CL_ComDsc_SelfId &&
+                            Lower(text) == Lower(Trim(MainText().GetLine("GI_AppInd_Dsc_SelfIdOff", 0)));
   const std::string typed = clearsSelfId ? std::string() : text;
   if (std::string why = PreCheck(rule, typed); !why.empty()) {
     Refuse(line, c, g.raw, why);
@@ -857,7 +870,8 @@ void Importer::ApplyCell(int c, int r, const Given& g, int line) {
     return;
   }
   if (enter.ctx.jumpRequest) {
-    refuse(cell.category == CT_DscIndId ? "the row has no valid MMSI" : "the cell hands its input to another cell");
+    refuse(cell.category == CT_DscIndId ? "the row has no valid MMSI"
+                                        : "the cell hands its input to another cell");
     return;
   }
 

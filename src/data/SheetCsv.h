@@ -39,7 +39,7 @@ class HeadlessHooks : public DocumentHooks {
   bool popupOpened = false;
   std::string popupList;
   int popupValue = 0;
-  std::string status;      // the last status-line text
+  std::string status;        // the last status-line text
   bool statusAlert = false;  // shown in the alert colours
 
  private:
@@ -136,7 +136,7 @@ struct CsvRefusal {
 struct CsvImportResult {
   bool headerMatches = true;  // false: nothing was applied
   std::string headerProblem;
-  int changedCells = 0;       // cells whose new text was taken (and would be saved so)
+  int changedCells = 0;  // cells whose new text was taken (and would be saved so)
   std::vector<CsvRefusal> refused;
   bool AllAccepted() const { return headerMatches && refused.empty(); }
 };

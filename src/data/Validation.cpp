@@ -93,7 +93,8 @@ std::vector<CheckResult> EvaluateCheckList(DocumentHooks* hooks) {
     CellDescriptor cell;
     ParseCell(cell, text, nullptr, nullptr);
     const CellActionResult shown = CellActions({&HandleLabel, hooks}, false).Show(cell);
-    results.push_back({cell.option ? *cell.option : std::string(), static_cast<std::uint8_t>(shown.ctx.state & kBoth)});
+    results.push_back(
+        {cell.option ? *cell.option : std::string(), static_cast<std::uint8_t>(shown.ctx.state & kBoth)});
   }
   return results;
 }
@@ -123,7 +124,7 @@ enum ReasonLine : int {
   kReasonCNotInUse = 1,
   kReasonPAndCNotInUse = 2,
   kReasonNoWeather = 3,
-  kReasonSameMmsi = 4,   // "%d": the earlier row
+  kReasonSameMmsi = 4,  // "%d": the earlier row
   kReasonNoName = 5,
   kReasonOwnMmsiZero = 6,
   kReasonLines = 7,
@@ -162,7 +163,9 @@ std::string MarkReason(int category, int label, int index, DocumentHooks* hooksI
       ItemRecord rec(&image);
       rec.Load(static_cast<RecordKind>(KindOfCategory(category)), index);
       const int marks = rec.planMarks & 0x03;
-      return ReasonText(marks == 0x03 ? kReasonPAndCNotInUse : marks == 0x02 ? kReasonCNotInUse : kReasonPNotInUse);
+      return ReasonText(marks == 0x03   ? kReasonPAndCNotInUse
+                        : marks == 0x02 ? kReasonCNotInUse
+                                        : kReasonPNotInUse);
     }
     case CL_WX_ChAtr: return ReasonText(kReasonNoWeather);
     case CL_DscIndId_Id: return ReasonText(kReasonSameMmsi, EarlierSameId(image, index));

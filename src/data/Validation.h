@@ -57,8 +57,7 @@ void MarkTree(CheckTree& tree, const std::vector<std::string>& errors,
 // Evaluates every line of "GI_WarningCheckList" (up to its "#" line) with
 // the label handler and marks the tree. Without a tree nothing happens and
 // both counts are 0. Either count may be null.
-void RunWarningCheck(CheckTree* tree, int* errorCount, int* warningCount,
-                     DocumentHooks* hooks = nullptr);
+void RunWarningCheck(CheckTree* tree, int* errorCount, int* warningCount, DocumentHooks* hooks = nullptr);
 
 // The check list's node addresses as parsed, with the marks of each line
 // (for lint and the CSV validation).

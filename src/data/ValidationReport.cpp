@@ -46,7 +46,8 @@ std::vector<MarkedRow> MarkedRows(Sheet& sheet, HeadlessHooks& hooks, std::uint8
       CellDescriptor& cell = sheet.CellAt(c, r);
       if (!cell.Bound()) continue;
       if (MarksOf(cell.category, cell.label, cell.index, &hooks) & mark) {
-        rows.push_back({RowLabel(sheet, hooks, r), MarkReason(cell.category, cell.label, cell.index, &hooks)});
+        rows.push_back(
+            {RowLabel(sheet, hooks, r), MarkReason(cell.category, cell.label, cell.index, &hooks)});
         break;
       }
     }
@@ -60,7 +61,8 @@ void AddLines(ValidationReport& report, const std::string& key, const std::strin
               const std::vector<MarkedRow>& rows) {
   std::vector<ValidationLine> lines;
   for (const MarkedRow& row : rows) {
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const ValidationLine& l) { return l.reason == row.reason; });
+    auto it = std::find_if(lines.begin(), lines.end(),
+                           [&](const ValidationLine& l) { return l.reason == row.reason; });
     if (it == lines.end()) {
       lines.push_back({key, title, error, {}, row.reason});
       it = lines.end() - 1;

@@ -31,8 +31,8 @@ struct ValidationReport {
   // In check list order; within a check its errors, then its warnings.
   std::vector<ValidationLine> failures;
   std::vector<std::string> advice;  // "ADVICE: ..." lines, then an "INFO: ..." line
-  int errors = 0;    // failing checks with an error (as the tree counts them)
-  int warnings = 0;  // failing checks with a warning only
+  int errors = 0;                   // failing checks with an error (as the tree counts them)
+  int warnings = 0;                 // failing checks with a warning only
   bool HasErrors() const { return errors > 0; }
 };
 

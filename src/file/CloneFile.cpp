@@ -29,9 +29,9 @@ constexpr const char* kCodeKeys[10] = {
 };
 constexpr const char* kHeadlineKey = "GI_Mess_FileErr_Headline";
 // Texts shown instead of the code's own where they say better what happened.
-constexpr const char* kNotAFileKey = "GI_Mess_FileErr_NotAFile";   // code 1: a folder, pipe, device
-constexpr const char* kTooLargeKey = "GI_Mess_FileErr_TooLarge";   // code 6: far beyond any clone file
-constexpr const char* kCreateKey = "GI_Mess_FileErr_FileCreate";   // code 1 on saving
+constexpr const char* kNotAFileKey = "GI_Mess_FileErr_NotAFile";  // code 1: a folder, pipe, device
+constexpr const char* kTooLargeKey = "GI_Mess_FileErr_TooLarge";  // code 6: far beyond any clone file
+constexpr const char* kCreateKey = "GI_Mess_FileErr_FileCreate";  // code 1 on saving
 constexpr const char* kTitleKey = "GI_Sys_AppTitle";
 constexpr const char* kCommentTag = "Comment=";
 constexpr const char* kMapRevTag = "MapRev=";
@@ -107,8 +107,8 @@ const char* CloneFileMessageKey(int code) {
 void ShowCloneFileMessage(Dialogs* dialogs, int code, const char* textKey) {
   if (!dialogs || code <= 0 || code > 9) return;
   TextStore& text = MainText();
-  const std::string body = text.GetFirstLine(kHeadlineKey) + "\n\n" +
-                           text.GetSectionText(textKey ? textKey : kCodeKeys[code]);
+  const std::string body =
+      text.GetFirstLine(kHeadlineKey) + "\n\n" + text.GetSectionText(textKey ? textKey : kCodeKeys[code]);
   dialogs->MessageBox(body, text.GetFirstLine(kTitleKey), MsgIcon::Warning, MsgButtons::Ok);
 }
 
@@ -116,7 +116,8 @@ std::vector<KeyUse> CloneFileKeys() {
   std::vector<KeyUse> keys;
   keys.push_back({kHeadlineKey, ResourceFile::Main, 1});
   for (int code = 1; code <= 9; ++code) keys.push_back({kCodeKeys[code], ResourceFile::Main, 1});
-  for (const char* key : {kNotAFileKey, kTooLargeKey, kCreateKey}) keys.push_back({key, ResourceFile::Main, 1});
+  for (const char* key : {kNotAFileKey, kTooLargeKey, kCreateKey})
+    keys.push_back({key, ResourceFile::Main, 1});
   return keys;
 }
 
@@ -244,8 +245,7 @@ int CloneFile::ReadBody(std::FILE* file) {
     }
     if (firstData) {
       firstData = false;
-      if (mode_ == 1 && !(mapRevisionCheck_ && mapRevisionCheck_(mapRevision_)))
-        return kCloneMapRev;
+      if (mode_ == 1 && !(mapRevisionCheck_ && mapRevisionCheck_(mapRevision_))) return kCloneMapRev;
     }
     if (int code = ParseDataLine(line)) return code;
   }

@@ -66,7 +66,7 @@ class CloneFile {
  public:
   static constexpr int kLineBufferSize = 768;  // lines are read up to 767 characters
   static constexpr int kMinDataLine = 8;
-  static constexpr int kMaxDataLine = 516;     // 6 + 2 x 255
+  static constexpr int kMaxDataLine = 516;  // 6 + 2 x 255
 
   // Messages go to `dialogs` (none when null).
   explicit CloneFile(Dialogs* dialogs = nullptr) : dialogs_(dialogs) {}
@@ -83,9 +83,7 @@ class CloneFile {
   void SetDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
   // Asked with the map revision before the first data line (mode 1); must
   // accept it, and its absence refuses every file.
-  void SetMapRevisionCheck(std::function<bool(int revision)> check) {
-    mapRevisionCheck_ = std::move(check);
-  }
+  void SetMapRevisionCheck(std::function<bool(int revision)> check) { mapRevisionCheck_ = std::move(check); }
   // Replaces the built-in model check; on refusal it puts the result code
   // into `code`.
   void SetModelCheck(std::function<bool(std::uint32_t model, std::uint32_t sub, int& code)> check) {

@@ -17,8 +17,7 @@ void SetUp(CloneFile& file, EepromImage& image) {
 }
 
 bool HasFormatMarker(const EepromImage& image) {
-  return image.InRange(mem::kFormatMarker) &&
-         image.GetByte(mem::kFormatMarker) == mem::kFormatMarkerValue;
+  return image.InRange(mem::kFormatMarker) && image.GetByte(mem::kFormatMarker) == mem::kFormatMarkerValue;
 }
 
 // The model's newer check: a model whose files can come from a later program
@@ -101,9 +100,7 @@ int LoadTemplateImage(const std::string& path, EepromImage& tmpl, Dialogs* dialo
   return kCloneOk;
 }
 
-std::string InitialFileName(int modelIndex) {
-  return MainText().GetLine("GI_App_InitialFile", modelIndex);
-}
+std::string InitialFileName(int modelIndex) { return MainText().GetLine("GI_App_InitialFile", modelIndex); }
 
 std::string InitialFilePath(const std::string& folder, int modelIndex) {
   return folder + InitialFileName(modelIndex);

@@ -35,8 +35,7 @@ void Document::New() {
   fileName_.clear();
 }
 
-int Document::Open(const std::string& path, Dialogs* dialogs, std::string* problem,
-                   EepromImage* asRead) {
+int Document::Open(const std::string& path, Dialogs* dialogs, std::string* problem, EepromImage* asRead) {
   EepromImage working;
   const int code = LoadCloneFile(path, current_.Size(), working, dialogs, problem);
   if (code != kCloneOk) return code;
@@ -72,8 +71,7 @@ bool Document::UpdateDirty() {
   return true;
 }
 
-void Document::AdoptReadImage(const EepromImage& read,
-                              const std::function<std::string()>& stepName) {
+void Document::AdoptReadImage(const EepromImage& read, const std::function<std::string()>& stepName) {
   changes_.Begin(current_);
   current_.Assign(read);
   AfterLoad(current_);

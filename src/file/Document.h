@@ -83,8 +83,7 @@ class Document {
   // runs on it; the document is untitled and modified (it is in no file).
   // It is one step of the change history, named by `stepName`; the state
   // saved last belongs to another file, so no undo makes the document clean.
-  void AdoptReadImage(const EepromImage& read,
-                      const std::function<std::string()>& stepName = nullptr);
+  void AdoptReadImage(const EepromImage& read, const std::function<std::string()>& stepName = nullptr);
   // Before a Clone Write: the normalizing pass for the radio. When the
   // document had no changes before, it stays clean (normalizing alone never
   // makes it modified). Returns the image to send.

@@ -39,10 +39,10 @@ constexpr Defaults kSettings[] = {
     {mem::kSetting40E, 0},
     // USA plan, weather channels, CANADA plan, scan function present.
     {mem::kPlanSwitches, mem::kSwitchUsa | mem::kSwitchWeather | mem::kSwitchCanada | 0x10},
-    {mem::kOptions419, 0x60},    // TOT function and dual watch present
-    {mem::kDisplayHigh, 0x00},   // display settings: "Number" for every plan
+    {mem::kOptions419, 0x60},   // TOT function and dual watch present
+    {mem::kDisplayHigh, 0x00},  // display settings: "Number" for every plan
     {mem::kDisplayLow, 0x00},
-    {mem::kAppearance, 0x3F},    // every item shown in the user set menu
+    {mem::kAppearance, 0x3F},       // every item shown in the user set menu
     {mem::kDscSettings + 0, 0x70},  // DSC on INT, USA and CANADA channels enabled
     {mem::kDscSettings + 1, 0x0F},  // receive distress, urgency, safety, routine calls
     {mem::kDscSettings + 2, 0x00},  // transmit all four call categories (0 = on)
@@ -57,7 +57,7 @@ constexpr Defaults kSettings[] = {
     {mem::kMakerDscAmp21, 0x80},
     {mem::kMakerScanSpeed, 100},  // 0.100 s
 };
-constexpr int kTotTimer = 300;    // 5 minutes
+constexpr int kTotTimer = 300;  // 5 minutes
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -79,8 +79,7 @@ bool Flag(const CsvRow& row, int column, bool* ok) {
 
 void PutName(EepromImage& image, int address, const std::string& name, int length) {
   for (int i = 0; i < length; ++i)
-    image.SetByte(address + i,
-                  static_cast<std::uint8_t>(i < static_cast<int>(name.size()) ? name[i] : ' '));
+    image.SetByte(address + i, static_cast<std::uint8_t>(i < static_cast<int>(name.size()) ? name[i] : ' '));
 }
 
 // A name from the data: at most `length` characters, all of them kept by the
@@ -109,8 +108,8 @@ bool ParseTable(const std::string& text, const char* what, const std::vector<std
 
 }  // namespace
 
-bool BuildInitialImage(const std::string& channelsCsv, const std::string& weatherCsv,
-                       EepromImage& image, std::string* error) {
+bool BuildInitialImage(const std::string& channelsCsv, const std::string& weatherCsv, EepromImage& image,
+                       std::string* error) {
   image.Resize(mem::kImageSize);
   image.Fill(kErased);
 

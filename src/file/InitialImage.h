@@ -15,7 +15,7 @@ namespace twk {
 // noaa-weather-channels.csv. On success `image` (resized to the model's size)
 // holds the initial image; on failure `error` says which row is wrong and
 // `image` is unspecified.
-bool BuildInitialImage(const std::string& channelsCsv, const std::string& weatherCsv,
-                       EepromImage& image, std::string* error);
+bool BuildInitialImage(const std::string& channelsCsv, const std::string& weatherCsv, EepromImage& image,
+                       std::string* error);
 
 }  // namespace twk

@@ -78,9 +78,7 @@ int OvlFile::TailLine() const {
   return lines.empty() ? 0 : lines.back().number;
 }
 
-std::string LintProblem::Text() const {
-  return file + ":" + std::to_string(line) + ": " + message;
-}
+std::string LintProblem::Text() const { return file + ":" + std::to_string(line) + ": " + message; }
 
 void LintReport::Add(const std::string& file, int line, std::string message) {
   problems_.push_back({file, line, std::move(message)});
@@ -96,15 +94,8 @@ std::vector<LintProblem> LintReport::Problems() const {
 
 std::vector<LintCheck> AllLintChecks() {
   return {
-      LintFilesPresent,
-      LintRequiredKeys,
-      LintSectionsEnded,
-      LintShadowedKeys,
-      LintHelpTables,
-      LintHelpFile,
-      LintCellTexts,
-      LintSheets,
-      LintPrintTexts,
+      LintFilesPresent, LintRequiredKeys, LintSectionsEnded, LintShadowedKeys, LintHelpTables,
+      LintHelpFile,     LintCellTexts,    LintSheets,        LintPrintTexts,
       // Later checks are appended here.
   };
 }

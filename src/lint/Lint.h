@@ -81,15 +81,15 @@ class LintReport {
 using LintCheck = void (*)(const LintInput&, LintReport&);
 
 // The checks (one file each).
-void LintFilesPresent(const LintInput& in, LintReport& report);      // LintFiles.cpp
-void LintRequiredKeys(const LintInput& in, LintReport& report);      // LintKeys.cpp
-void LintSectionsEnded(const LintInput& in, LintReport& report);     // LintKeys.cpp
-void LintShadowedKeys(const LintInput& in, LintReport& report);      // LintDuplicates.cpp
-void LintHelpTables(const LintInput& in, LintReport& report);        // LintHelpTables.cpp
-void LintHelpFile(const LintInput& in, LintReport& report);          // LintHelpFile.cpp
-void LintCellTexts(const LintInput& in, LintReport& report);         // LintCellTexts.cpp
-void LintSheets(const LintInput& in, LintReport& report);            // LintSheets.cpp
-void LintPrintTexts(const LintInput& in, LintReport& report);        // LintPrint.cpp
+void LintFilesPresent(const LintInput& in, LintReport& report);   // LintFiles.cpp
+void LintRequiredKeys(const LintInput& in, LintReport& report);   // LintKeys.cpp
+void LintSectionsEnded(const LintInput& in, LintReport& report);  // LintKeys.cpp
+void LintShadowedKeys(const LintInput& in, LintReport& report);   // LintDuplicates.cpp
+void LintHelpTables(const LintInput& in, LintReport& report);     // LintHelpTables.cpp
+void LintHelpFile(const LintInput& in, LintReport& report);       // LintHelpFile.cpp
+void LintCellTexts(const LintInput& in, LintReport& report);      // LintCellTexts.cpp
+void LintSheets(const LintInput& in, LintReport& report);         // LintSheets.cpp
+void LintPrintTexts(const LintInput& in, LintReport& report);     // LintPrint.cpp
 
 std::vector<LintCheck> AllLintChecks();
 

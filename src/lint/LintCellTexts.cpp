@@ -20,9 +20,7 @@ namespace {
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Sections of whole cell texts, one a line, that are not named by a suffix.
 constexpr const char* kCellListSections[] = {"GI_WarningCheckList"};
@@ -82,20 +80,20 @@ class CellLint {
   const std::string& File() const { return in_.main.path; }
 
   // Parses one cell text; a stop becomes a problem at that line.
-  bool Parse(CellDescriptor& cell, std::string_view text, std::int32_t* vars,
-             const CellDescriptor* base, int line) {
+  bool Parse(CellDescriptor& cell, std::string_view text, std::int32_t* vars, const CellDescriptor* base,
+             int line) {
     try {
       ParseCell(cell, text, vars, base);
     } catch (const FatalStop& stop) {
       static const std::string kMissing = "GTEX Error !\nThe index 'CellModel_";
       if (StartsWith(stop.text, kMissing)) {
-        const std::string name = stop.text.substr(kMissing.size(),
-                                                  stop.text.size() - kMissing.size() - 16);
-        report_.Add(File(), line, "cell model '" + name + "' does not exist (no section CellModel_" +
-                                      name + "): " + std::string(text));
+        const std::string name = stop.text.substr(kMissing.size(), stop.text.size() - kMissing.size() - 16);
+        report_.Add(File(), line,
+                    "cell model '" + name + "' does not exist (no section CellModel_" + name +
+                        "): " + std::string(text));
       } else {
-        report_.Add(File(), line, "cell text stops the program (" + OneLine(stop.text) +
-                                      "): " + std::string(text));
+        report_.Add(File(), line,
+                    "cell text stops the program (" + OneLine(stop.text) + "): " + std::string(text));
       }
       return false;
     }
@@ -151,9 +149,8 @@ class CellLint {
         } while (!rest.empty());
       } else if (kind == Kind::Items) {
         const std::size_t plus = l.text.find('+');
-        const std::string_view text = plus == std::string::npos
-                                          ? std::string_view(l.text)
-                                          : std::string_view(l.text).substr(plus + 1);
+        const std::string_view text =
+            plus == std::string::npos ? std::string_view(l.text) : std::string_view(l.text).substr(plus + 1);
         Parse(cell, text, nullptr, base, l.number);
       } else {
         Parse(cell, l.text, nullptr, base, l.number);

@@ -14,8 +14,8 @@ void LintShadowedKeys(const LintInput& in, LintReport& report) {
       auto [it, inserted] = firstLine.emplace(s.key, line);
       if (!inserted) {
         report.Add(f->path, line,
-                   "section '" + s.key + "' is shadowed by the one at line " +
-                       std::to_string(it->second) + " and is never read");
+                   "section '" + s.key + "' is shadowed by the one at line " + std::to_string(it->second) +
+                       " and is never read");
       }
     }
   }

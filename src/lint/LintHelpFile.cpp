@@ -41,9 +41,9 @@ void LintHelpFile(const LintInput& in, LintReport& report) {
   std::map<std::string, int> anchors;  // name -> first line
   for (const HtmlAnchor& a : scan.anchors) {
     if (!anchors.emplace(a.name, a.line).second)
-      report.Add(path, a.line,
-                 "anchor '" + a.name + "' is given twice (first on line " +
-                     std::to_string(anchors[a.name]) + ")");
+      report.Add(
+          path, a.line,
+          "anchor '" + a.name + "' is given twice (first on line " + std::to_string(anchors[a.name]) + ")");
   }
 
   // Context numbers and their anchors, both ways.
@@ -58,16 +58,16 @@ void LintHelpFile(const LintInput& in, LintReport& report) {
         numbered.emplace(anchor, l.number);
         if (!anchors.count(anchor))
           report.Add(in.help.path, l.number,
-                     "topic '" + HelpField(l.text, 0) + "': context number " + number +
-                         " has no anchor '" + anchor + "' in " + name);
+                     "topic '" + HelpField(l.text, 0) + "': context number " + number + " has no anchor '" +
+                         anchor + "' in " + name);
       }
     }
     for (const auto& [anchor, line] : anchors) {
       if (anchor.size() > 3 && anchor.compare(0, 3, "ctx") == 0 && IsContextNumber(anchor.substr(3)) &&
           !numbered.count(anchor))
-        report.Add(path, line,
-                   "anchor '" + anchor + "' has no topic in '" + kHelpContextTable +
-                       "' of the help resource");
+        report.Add(
+            path, line,
+            "anchor '" + anchor + "' has no topic in '" + kHelpContextTable + "' of the help resource");
     }
   }
 

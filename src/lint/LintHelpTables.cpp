@@ -29,8 +29,8 @@ void CheckTable(const OvlFile& f, const std::string& key, bool numbered, LintRep
       continue;
     }
     if (numbered && !IsContextNumber(second)) {
-      report.Add(f.path, l.number, where + "has context number '" + second +
-                                       "', which is not a decimal number");
+      report.Add(f.path, l.number,
+                 where + "has context number '" + second + "', which is not a decimal number");
     }
   }
   // The help readers stop only at a line holding "#" alone.

@@ -33,8 +33,8 @@ void LintRequiredKeys(const LintInput& in, LintReport& report) {
     int count = static_cast<int>(end - s->header - 1);
     if (count < minLines) {
       report.Add(f.path, f.lines[s->header].number,
-                 "section '" + key + "' has " + std::to_string(count) +
-                     " line(s) but the program reads " + std::to_string(minLines));
+                 "section '" + key + "' has " + std::to_string(count) + " line(s) but the program reads " +
+                     std::to_string(minLines));
     }
   }
 }

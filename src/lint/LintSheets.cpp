@@ -113,28 +113,32 @@ void LintSheets(const LintInput& in, LintReport& report) {
   std::string stop;
 
   // The model's initial image, when it can be read; else an empty one.
-  Guarded([&] {
-    const std::string initial = in.folder + mainStore.GetLine("GI_App_InitialFile", 0);
-    EepromImage loaded;
-    if (LoadCloneFile(initial, EepromImage::kModelSize, loaded, nullptr) == 0) hooks.image.Assign(loaded);
-  }, stop);
+  Guarded(
+      [&] {
+        const std::string initial = in.folder + mainStore.GetLine("GI_App_InitialFile", 0);
+        EepromImage loaded;
+        if (LoadCloneFile(initial, EepromImage::kModelSize, loaded, nullptr) == 0) hooks.image.Assign(loaded);
+      },
+      stop);
 
   // The tree's nodes and their sheet addresses.
   std::vector<Node> nodes;
-  if (!Guarded([&] {
-        CellDescriptor base;
-        ParseCell(base, mainStore.GetLine("GI_Tree_Main_BasicCell", 0), nullptr, nullptr);
-        const OvlSection* body = in.main.Find("GI_Tree_Main_Body");
-        for (int i = 0;; ++i) {
-          const std::string text = mainStore.GetLine("GI_Tree_Main_Body", i);
-          if (!text.empty() && text[0] == '#') break;
-          const std::size_t plus = text.find('+');
-          CellDescriptor cell;
-          ParseCell(cell, plus == std::string::npos ? text : text.substr(plus + 1), nullptr, &base);
-          if (cell.option && !cell.option->empty())
-            nodes.push_back({*cell.option, in.main.lines[body->header + 1 + i].number});
-        }
-      }, stop))
+  if (!Guarded(
+          [&] {
+            CellDescriptor base;
+            ParseCell(base, mainStore.GetLine("GI_Tree_Main_BasicCell", 0), nullptr, nullptr);
+            const OvlSection* body = in.main.Find("GI_Tree_Main_Body");
+            for (int i = 0;; ++i) {
+              const std::string text = mainStore.GetLine("GI_Tree_Main_Body", i);
+              if (!text.empty() && text[0] == '#') break;
+              const std::size_t plus = text.find('+');
+              CellDescriptor cell;
+              ParseCell(cell, plus == std::string::npos ? text : text.substr(plus + 1), nullptr, &base);
+              if (cell.option && !cell.option->empty())
+                nodes.push_back({*cell.option, in.main.lines[body->header + 1 + i].number});
+            }
+          },
+          stop))
     report.Add(file, lineOf("GI_Tree_Main_Body"), "the navigation tree cannot be read: " + OneLine(stop));
 
   // The sheets to build: the tree's, the two dialog sheets, the lists.
@@ -156,25 +160,27 @@ void LintSheets(const LintInput& in, LintReport& report) {
     for (bool used : {false, true}) {
       if (used && ChannelSheetCategory(key) < 0) continue;
       hooks.usedView = used;
-      const bool ok = Guarded([&] {
-        std::unique_ptr<Sheet> sheet = CreateSheetFor(nullptr, nullptr, 0, 0, mainStore, key, nullptr);
-        sheet->SetScreenCanvas(&canvas);
-        if (isList) sheet->SetPopupMode(true);
-        sheet->Build();
-        for (int r = 0; r < sheet->RowCount(); ++r) {
-          for (int c = 0; c < sheet->ColCount(); ++c) {
-            CellDescriptor& cell = sheet->CellAt(c, r);
-            if (!cell.Bound()) continue;
-            labelsSeen.insert(cell.label);
-            if (!isList) shownOn.emplace(cell.label, std::make_pair(key, line));
-            if (CellActions({&HandleLabel, &hooks}, false).Show(cell).Output() == "error" && !isList)
-              report.Add(file, line,
-                         "sheet '" + key + "' row " + std::to_string(r) + " column " +
-                             std::to_string(c) + ": the value of " + LabelName(cell.label) +
-                             " is missing from its selection list");
-          }
-        }
-      }, stop);
+      const bool ok = Guarded(
+          [&] {
+            std::unique_ptr<Sheet> sheet = CreateSheetFor(nullptr, nullptr, 0, 0, mainStore, key, nullptr);
+            sheet->SetScreenCanvas(&canvas);
+            if (isList) sheet->SetPopupMode(true);
+            sheet->Build();
+            for (int r = 0; r < sheet->RowCount(); ++r) {
+              for (int c = 0; c < sheet->ColCount(); ++c) {
+                CellDescriptor& cell = sheet->CellAt(c, r);
+                if (!cell.Bound()) continue;
+                labelsSeen.insert(cell.label);
+                if (!isList) shownOn.emplace(cell.label, std::make_pair(key, line));
+                if (CellActions({&HandleLabel, &hooks}, false).Show(cell).Output() == "error" && !isList)
+                  report.Add(file, line,
+                             "sheet '" + key + "' row " + std::to_string(r) + " column " + std::to_string(c) +
+                                 ": the value of " + LabelName(cell.label) +
+                                 " is missing from its selection list");
+              }
+            }
+          },
+          stop);
       if (!ok)
         report.Add(file, line,
                    "sheet '" + key + "'" + (used ? " (used-channels view)" : "") +
@@ -189,14 +195,16 @@ void LintSheets(const LintInput& in, LintReport& report) {
     return {0, 1};
   };
   for (const std::string& key : listKeys) {
-    Guarded([&] {
-      const CellIndex::List& list = lists.Index().Get(key, Flex0);
-      for (int v : values(key))
-        if (std::none_of(list.byValue.begin(), list.byValue.end(),
-                         [v](const CellIndex::Entry& e) { return e.value == v; }))
-          report.Add(file, lineOf(key + "_Cells"),
-                     "selection list '" + key + "' has no entry for the value " + std::to_string(v));
-    }, stop);
+    Guarded(
+        [&] {
+          const CellIndex::List& list = lists.Index().Get(key, Flex0);
+          for (int v : values(key))
+            if (std::none_of(list.byValue.begin(), list.byValue.end(),
+                             [v](const CellIndex::Entry& e) { return e.value == v; }))
+              report.Add(file, lineOf(key + "_Cells"),
+                         "selection list '" + key + "' has no entry for the value " + std::to_string(v));
+        },
+        stop);
   }
 
   // Every check line reports to a node of the tree.
@@ -226,8 +234,8 @@ void LintSheets(const LintInput& in, LintReport& report) {
       std::string topic;
       if (Guarded([&] { topic = HelpTopicOf(helpStore, LabelName(label)); }, stop) && topic.empty())
         report.Add(in.help.path, tableEnd,
-                   "the label " + LabelName(label) + " (sheet '" + where.first +
-                       "') has no help topic in '" + kHelpTopicTable + "'");
+                   "the label " + LabelName(label) + " (sheet '" + where.first + "') has no help topic in '" +
+                       kHelpTopicTable + "'");
     }
   }
 

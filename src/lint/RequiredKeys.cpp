@@ -25,9 +25,7 @@ namespace twk {
 
 std::vector<KeyUse> AllRequiredKeys() {
   std::vector<KeyUse> keys;
-  auto add = [&keys](std::vector<KeyUse> more) {
-    keys.insert(keys.end(), more.begin(), more.end());
-  };
+  auto add = [&keys](std::vector<KeyUse> more) { keys.insert(keys.end(), more.begin(), more.end()); };
   add(ResourceBaseKeys());
   add(CloneFileKeys());
   add(InitialFileKeys());

@@ -102,8 +102,7 @@ void DrawBlock(Sheet& sheet, Canvas& canvas, const Block& block, Point origin) {
 }
 
 std::unique_ptr<Sheet> BuildPrintSheet(TextStore& store, const std::string& key, Canvas& printer,
-                                       Canvas* preview, int fontHeight, int fontPoints,
-                                       ImageList* images) {
+                                       Canvas* preview, int fontHeight, int fontPoints, ImageList* images) {
   std::unique_ptr<Sheet> sheet = CreateSheetFor(nullptr, nullptr, 0, 0, store, key, images);
   if (preview != nullptr) {
     sheet->SetPreview(&printer, preview);

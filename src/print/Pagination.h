@@ -102,8 +102,7 @@ class PageRecorder {
 // marks. `preview` non-null: preview mode, measuring and drawing on that
 // canvas instead. The factory is the model's sheet builder.
 std::unique_ptr<Sheet> BuildPrintSheet(TextStore& store, const std::string& key, Canvas& printer,
-                                       Canvas* preview, int fontHeight, int fontPoints,
-                                       ImageList* images);
+                                       Canvas* preview, int fontHeight, int fontPoints, ImageList* images);
 
 class SheetPaginator {
  public:

@@ -42,10 +42,9 @@ int FontNumber(const Font& f) {
   return n;
 }
 
-constexpr const char* kBaseFonts[8] = {"Helvetica",         "Helvetica-Bold",
-                                       "Helvetica-Oblique", "Helvetica-BoldOblique",
-                                       "Courier",           "Courier-Bold",
-                                       "Courier-Oblique",   "Courier-BoldOblique"};
+constexpr const char* kBaseFonts[8] = {
+    "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Courier",   "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique"};
 
 // The byte the document holds for a character (WinAnsiEncoding; the C1
 // controls and DEL, which Latin-1 text never prints, become "?").
@@ -131,11 +130,13 @@ void PdfCanvas::Line(Point from, Point to, Color color, int width) {
   const int w = std::max(width, 1);
   const int before = (w - 1) / 2;
   if (from.y == to.y) {  // horizontal: the pixels from `from` up to `to`
-    FillRect(Rect{std::min(from.x, to.x + 1), from.y - before, std::max(from.x + 1, to.x), from.y - before + w},
-             color);
+    FillRect(
+        Rect{std::min(from.x, to.x + 1), from.y - before, std::max(from.x + 1, to.x), from.y - before + w},
+        color);
   } else if (from.x == to.x) {
-    FillRect(Rect{from.x - before, std::min(from.y, to.y + 1), from.x - before + w, std::max(from.y + 1, to.y)},
-             color);
+    FillRect(
+        Rect{from.x - before, std::min(from.y, to.y + 1), from.x - before + w, std::max(from.y + 1, to.y)},
+        color);
   } else {
     Colour(color, true);
     Emit(Int(w) + " w " + Num(from.x + 0.5) + " " + Num(from.y + 0.5) + " m " + Num(to.x + 0.5) + " " +
@@ -172,8 +173,10 @@ void PdfCanvas::TextClipped(const Rect& clip, int x, int y, const std::string& t
 
 void PdfCanvas::Image(const ImageList& images, int index, int x, int y) {
   // No pictures on paper: the printed figures at the list's size.
-  if (index == 5) CellPainter::ErrorFigure(*this, x, y, images.Width());
-  else if (index == 4) CellPainter::WarningFigure(*this, x, y, images.Width());
+  if (index == 5)
+    CellPainter::ErrorFigure(*this, x, y, images.Width());
+  else if (index == 4)
+    CellPainter::WarningFigure(*this, x, y, images.Width());
 }
 
 void PdfCanvas::SetClip(const Rect& r) {

@@ -120,8 +120,7 @@ std::vector<KeyUse> PrintKeys() {
   };
 }
 
-std::vector<std::string> PrintTextProblems(std::string_view marginsLine,
-                                           std::string_view frameFontLine) {
+std::vector<std::string> PrintTextProblems(std::string_view marginsLine, std::string_view frameFontLine) {
   std::vector<std::string> problems;
   if (!ParseMarginsMm(marginsLine))
     problems.push_back(std::string(kPrinterMarginsKey) +

@@ -80,8 +80,8 @@ struct PrintTexts {
   std::string appTitleRev;
   std::string maker;
   std::string dialogCaption, dialogMessage, dialogButton;  // the printing dialog
-  std::string noPrinter;    // whole text
-  std::string printFailed;  // whole text; "%s" is the printer or file name
+  std::string noPrinter;                                   // whole text
+  std::string printFailed;                                 // whole text; "%s" is the printer or file name
 };
 PrintTexts ReadPrintTexts(TextStore& store);
 
@@ -89,7 +89,6 @@ PrintTexts ReadPrintTexts(TextStore& store);
 std::vector<KeyUse> PrintKeys();
 // What is wrong with the first lines of the margins and the frame font size
 // (nothing when both can be used).
-std::vector<std::string> PrintTextProblems(std::string_view marginsLine,
-                                           std::string_view frameFontLine);
+std::vector<std::string> PrintTextProblems(std::string_view marginsLine, std::string_view frameFontLine);
 
 }  // namespace twk

@@ -14,8 +14,7 @@ std::string WithName(const std::string& format, const std::string& name) {
 
 }  // namespace
 
-PrintObject::PrintObject(TextStore& store, PrintHost& host, PrintPlatform& platform,
-                         ImageList* images)
+PrintObject::PrintObject(TextStore& store, PrintHost& host, PrintPlatform& platform, ImageList* images)
     : store_(store), host_(host), platform_(platform), images_(images) {}
 
 PrintObject::~PrintObject() = default;
@@ -117,8 +116,10 @@ void PrintObject::Tick() {
 void PrintObject::EndDocument() {
   PrintDevice& printer = paginator_->Printer();
   // A job cancelled before its first page prints no empty page.
-  if (!paginator_->PageStarted()) printer.AbortDocument();
-  else if (!printer.EndDocument()) Failed();
+  if (!paginator_->PageStarted())
+    printer.AbortDocument();
+  else if (!printer.EndDocument())
+    Failed();
 }
 
 void PrintObject::Failed() { failed_ = true; }

@@ -14,8 +14,8 @@ namespace twk {
 
 // ---- the block's proportions -------------------------------------------------------
 
-void AdjustBlockToExtent(GridModel& grid, const Block& block, const Rect& measured,
-                         const Rect& extent, const Rect& margins) {
+void AdjustBlockToExtent(GridModel& grid, const Block& block, const Rect& measured, const Rect& extent,
+                         const Rect& margins) {
   // a. Widths of the group's columns.
   const bool narrower = measured.right > extent.right;
   int delta = std::abs(extent.right - measured.right);
@@ -145,8 +145,8 @@ void PrintPreview::DrawPage(Canvas& bitmap, const PageRecord& record, int fontPo
     points = std::max(1, std::abs(record.fontHeight) * 72 / ppi);
   }
   std::unique_ptr<Sheet> sheet =
-      BuildPrintSheet(paginator_.Store(), record.sheetKey, paginator_.Printer().PageCanvas(), &bitmap,
-                      height, points, paginator_.Images());
+      BuildPrintSheet(paginator_.Store(), record.sheetKey, paginator_.Printer().PageCanvas(), &bitmap, height,
+                      points, paginator_.Images());
   const PrintTexts& texts = paginator_.Texts();
   const Font frameFont = FrameFont(sheet->TitleFont(), texts.framePoints, sppi);
   const Rect body = PageFrame(bitmap, record.margins, frameFont,

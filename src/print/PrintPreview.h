@@ -21,19 +21,19 @@ namespace twk {
 struct PageRecord {
   std::string sheetKey;
   Rect margins;
-  Rect extent;  // the printed block
-  Block block;  // first column and row and the sizes of the page's groups
+  Rect extent;         // the printed block
+  Block block;         // first column and row and the sizes of the page's groups
   int fontHeight = 0;  // the base font height on the printer (printer pixels)
 };
 
 // The keys of the preview window's table.
 enum class PreviewKey { PageUp, PageDown, Enter, Up, Down, Left, Right };
 enum class PreviewAction {
-  Pass,          // the focused control gets the key
-  Consume,       // nothing happens
+  Pass,     // the focused control gets the key
+  Consume,  // nothing happens
   PreviousPage,
   NextPage,
-  Jump,          // to the number typed in the page box
+  Jump,  // to the number typed in the page box
   ScrollUp,
   ScrollDown,
   ScrollLeft,
@@ -45,8 +45,8 @@ enum class PreviewAction {
 // printed one (`extent`); fixed columns and rows keep their sizes. Ends
 // when the difference is used up, or when every column (row) of the group
 // has zero size.
-void AdjustBlockToExtent(GridModel& grid, const Block& block, const Rect& measured,
-                         const Rect& extent, const Rect& margins);
+void AdjustBlockToExtent(GridModel& grid, const Block& block, const Rect& measured, const Rect& extent,
+                         const Rect& margins);
 
 class PrintPreview : public PageRecorder {
  public:
@@ -59,8 +59,8 @@ class PrintPreview : public PageRecorder {
   void Size(int pageCount, int screenPpi);
   // Record mode of the pagination: stores the page with its coordinates
   // converted to bitmap pixels, and keeps the printer margins.
-  void AddPage(const std::string& sheetKey, const Rect& margins, const Block& block,
-               const Rect& extent, int fontHeight) override;
+  void AddPage(const std::string& sheetKey, const Rect& margins, const Block& block, const Rect& extent,
+               int fontHeight) override;
   // Before the window shows: last page := count - 1, current page := 0.
   void Start();
 

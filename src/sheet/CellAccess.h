@@ -58,8 +58,8 @@ enum MarkPosition : int { kMarkDefault = 0, kMarkLeft = 1, kMarkAfterText = 3, k
 // Input kinds.
 enum InputKind : int {
   kInputNone = 0,
-  kInputCommitted = 1,      // the input text is a committed edit
-  kInputPopupEnter = 2,     // Enter from a popup selection window (cell in parent)
+  kInputCommitted = 1,   // the input text is a committed edit
+  kInputPopupEnter = 2,  // Enter from a popup selection window (cell in parent)
 };
 
 // Selection flag bits.

@@ -30,10 +30,10 @@ enum EdgeMark { kEdgeNone = 0, kEdgeRule = 1, kEdgeTick = 2 };
 
 // Behaviour flag bits.
 namespace behaviour {
-constexpr std::uint8_t kEdgeMask = 0x03;        // EdgeMark
-constexpr std::uint8_t kSelectable = 0x04;      // can hold the focus
-constexpr std::uint8_t kBelongsLeft = 0x08;     // belongs to the selectable cell on its left
-constexpr std::uint8_t kUserFlagsMask = 0xF0;   // Flag0..Flag3
+constexpr std::uint8_t kEdgeMask = 0x03;       // EdgeMark
+constexpr std::uint8_t kSelectable = 0x04;     // can hold the focus
+constexpr std::uint8_t kBelongsLeft = 0x08;    // belongs to the selectable cell on its left
+constexpr std::uint8_t kUserFlagsMask = 0xF0;  // Flag0..Flag3
 }  // namespace behaviour
 
 // What user flags Flag0..Flag3 mean on popup-menu items.
@@ -48,15 +48,15 @@ struct CellDescriptor {
   int category = CT_None;
   int label = CL_None;
   std::int32_t index = 0;
-  std::optional<std::string> option;     // text after ":" in the binding
+  std::optional<std::string> option;  // text after ":" in the binding
   std::int32_t imageIndex = -1;
   std::uint8_t layoutFlags = 0;
   std::uint8_t behaviourFlags = 0;
-  std::uint8_t extraFlags = 0;           // Flag4..Flag7 in bits 0-3
-  Color color = clWindow;                // background
-  std::optional<Font> font;              // none: the sheet's base font
+  std::uint8_t extraFlags = 0;  // Flag4..Flag7 in bits 0-3
+  Color color = clWindow;       // background
+  std::optional<Font> font;     // none: the sheet's base font
   std::optional<std::string> popupKey;
-  std::optional<std::string> display;    // none reads as empty
+  std::optional<std::string> display;  // none reads as empty
 
   int HAlignment() const { return layoutFlags & layout::kHAlignMask; }
   int VAlignment() const { return (layoutFlags & layout::kVAlignMask) >> layout::kVAlignShift; }

@@ -65,7 +65,8 @@ const CellIndex::List& CellIndex::Build(const std::string& sheet, int label) {
       const RowSplit s = SplitRow(rest);
       ParseCell(cell, s.cell, vars, nullptr);
       if (cell.label == label)
-        list->byValue.push_back(Entry{row, col, cell.index, cell.option ? *cell.option : DisplayTextOf(cell)});
+        list->byValue.push_back(
+            Entry{row, col, cell.index, cell.option ? *cell.option : DisplayTextOf(cell)});
       rest = s.rest;
       ++col;
     }
@@ -86,14 +87,14 @@ std::string CellIndex::TextOf(const std::string& sheet, int label, std::int32_t 
   const List& l = Get(sheet, label);
   const auto& v = l.byValue;
   if (v.empty() || value < v.front().value || value > v.back().value) return "error";
-  auto it = std::lower_bound(v.begin(), v.end(), value,
-                             [](const Entry& e, std::int32_t x) { return e.value < x; });
+  auto it =
+      std::lower_bound(v.begin(), v.end(), value, [](const Entry& e, std::int32_t x) { return e.value < x; });
   if (it == v.end() || it->value != value) return "error";
   return it->text;
 }
 
-std::optional<std::int32_t> CellIndex::Step(const std::string& sheet, int label,
-                                            std::int32_t current, int delta) {
+std::optional<std::int32_t> CellIndex::Step(const std::string& sheet, int label, std::int32_t current,
+                                            int delta) {
   const List* l = Find(sheet, label);
   if (l == nullptr || l->byPosition.empty()) return std::nullopt;
   const auto& p = l->byPosition;

@@ -24,8 +24,8 @@ class CellIndex {
     std::string text;        // its option text, else its display text
   };
   struct List {
-    int rows = 0;      // R: number of the first "#" line of the section
-    int maxCells = 0;  // greatest number of cells in a row
+    int rows = 0;                   // R: number of the first "#" line of the section
+    int maxCells = 0;               // greatest number of cells in a row
     std::vector<Entry> byValue;     // ascending by value (stable)
     std::vector<Entry> byPosition;  // ascending by row + R x column (stable)
   };
@@ -40,8 +40,7 @@ class CellIndex {
   // holding `current`, in position order, wrapping round; a value not in the
   // list steps to the first entry. None when the list was never built or is
   // empty (the caller keeps its value).
-  std::optional<std::int32_t> Step(const std::string& sheet, int label, std::int32_t current,
-                                   int delta);
+  std::optional<std::int32_t> Step(const std::string& sheet, int label, std::int32_t current, int delta);
 
   // The list (built when missing); duplicate keys are the fatal stop
   // "Overlapped Hash2 table.".

@@ -35,9 +35,7 @@ TextStore*& ModelStore() {
   return store;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -138,8 +136,8 @@ void Parser::Flag(char c, bool clear) {
     cell_.layoutFlags = static_cast<std::uint8_t>((cell_.layoutFlags & ~layout::kHAlignMask) | a);
   };
   auto setV = [&](int a) {
-    cell_.layoutFlags = static_cast<std::uint8_t>((cell_.layoutFlags & ~layout::kVAlignMask) |
-                                                  (a << layout::kVAlignShift));
+    cell_.layoutFlags =
+        static_cast<std::uint8_t>((cell_.layoutFlags & ~layout::kVAlignMask) | (a << layout::kVAlignShift));
   };
   auto setEdge = [&](int e) {
     cell_.behaviourFlags =
@@ -203,8 +201,8 @@ void Parser::Attributes(std::string_view attr, int depth) {
       continue;
     }
     // "!" turns only these flags off; before any other character it has no effect.
-    const bool clearable = c == 'B' || c == 'H' || c == 'Q' || c == 'S' || c == 'T' || c == 'W' ||
-                           c == 'X' || c == '+';
+    const bool clearable =
+        c == 'B' || c == 'H' || c == 'Q' || c == 'S' || c == 'T' || c == 'W' || c == 'X' || c == '+';
     Flag(c, negate && clearable);
     negate = false;
   }
@@ -271,8 +269,7 @@ void Parser::Binding(std::string_view b) {
   std::size_t pos = labelEnd;
   if (b[pos] == '[') {
     const std::size_t close = b.find(']', pos + 1);
-    std::string_view idx =
-        b.substr(pos + 1, (close == std::string_view::npos ? b.size() : close) - pos - 1);
+    std::string_view idx = b.substr(pos + 1, (close == std::string_view::npos ? b.size() : close) - pos - 1);
     if (StartsWith(idx, "@"))
       cell_.index = chVars_[ChannelRef(idx, chVars_)];
     else
@@ -324,8 +321,10 @@ void Parser::Display(std::string_view text) {
       const int var = ChannelRef(expr, chVars_);
       std::int64_t value = chVars_[var];
       std::string_view rest = std::string_view(expr).substr(4);
-      if (StartsWith(rest, "+")) value += ReadInt(rest.substr(1));
-      else if (StartsWith(rest, "-")) value += ReadInt(rest);
+      if (StartsWith(rest, "+"))
+        value += ReadInt(rest.substr(1));
+      else if (StartsWith(rest, "-"))
+        value += ReadInt(rest);
       std::string digits = std::to_string(value);
       out += digits.substr(0, 6);
       i = close;

@@ -27,8 +27,7 @@ void ResetCell(CellDescriptor& cell, const CellDescriptor* base);
 // read and changed by "@ch" references; a reference without variables, or a
 // malformed one, is the fatal stop "Ch No. Error". Unknown category or label
 // names are fatal stops too.
-void ParseCell(CellDescriptor& cell, std::string_view text, std::int32_t* chVars,
-               const CellDescriptor* base);
+void ParseCell(CellDescriptor& cell, std::string_view text, std::int32_t* chVars, const CellDescriptor* base);
 
 // Takes the first cell off a row line: the cell text ends at the first "|"
 // not escaped by a backslash (backslashes are kept in the cell text).

@@ -50,9 +50,18 @@ Color CellPainter::RowTint(const Canvas& canvas) {
 void CellPainter::ErrorFigure(Canvas& canvas, int x, int y, int o) {
   // A plus-shaped cross: arms a third of the size wide.
   const int a = o / 3, b = o - o / 3;
-  canvas.Polygon({{x + a, y}, {x + b, y}, {x + b, y + a}, {x + o, y + a}, {x + o, y + b},
-                  {x + b, y + b}, {x + b, y + o}, {x + a, y + o}, {x + a, y + b}, {x, y + b},
-                  {x, y + a}, {x + a, y + a}},
+  canvas.Polygon({{x + a, y},
+                  {x + b, y},
+                  {x + b, y + a},
+                  {x + o, y + a},
+                  {x + o, y + b},
+                  {x + b, y + b},
+                  {x + b, y + o},
+                  {x + a, y + o},
+                  {x + a, y + b},
+                  {x, y + b},
+                  {x, y + a},
+                  {x + a, y + a}},
                  kPaintBlack, kPaintBlack, 1);
 }
 
@@ -62,11 +71,10 @@ void CellPainter::WarningFigure(Canvas& canvas, int x, int y, int o) {
   // The exclamation mark: a wedge from a third to two thirds of the height,
   // and a block below it.
   const int cx = x + o / 2, w = std::max(o / 8, 1);
-  canvas.Polygon({{cx - w, y + o / 3}, {cx + w, y + o / 3}, {cx, y + 2 * o / 3}}, kPaintBlack,
-                 kPaintBlack, 1);
+  canvas.Polygon({{cx - w, y + o / 3}, {cx + w, y + o / 3}, {cx, y + 2 * o / 3}}, kPaintBlack, kPaintBlack,
+                 1);
   const int top = y + 2 * o / 3 + std::max(o / 12, 1);
-  canvas.FillRect(Rect{cx - w / 2 - 1, top, cx + w / 2 + 1, std::min(top + w + 1, y + o)},
-                  kPaintBlack);
+  canvas.FillRect(Rect{cx - w / 2 - 1, top, cx + w / 2 + 1, std::min(top + w + 1, y + o)}, kPaintBlack);
 }
 
 void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Rect& cellRect) {
@@ -90,9 +98,8 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
 
   // 2. Highlight.
   const bool current = owner == grid.Col() && row == grid.Row();
-  bool highlighted =
-      current || ((slot.state & slotstate::kMultiSelectable) &&
-                  (slot.state & (slotstate::kSelected | slotstate::kRowMarked)));
+  bool highlighted = current || ((slot.state & slotstate::kMultiSelectable) &&
+                                 (slot.state & (slotstate::kSelected | slotstate::kRowMarked)));
   if (!highlighted && cell.BelongsLeft() && row == grid.Row()) {
     // The owner: walk left across cells that belong to their left neighbour.
     int c = owner - 1;
@@ -110,8 +117,8 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
     background = darkPrint ? kPaintDarkGrey : kPaintWhite;
   } else if (!highlighted || sheet.EditorVisible()) {
     background = cell.color;
-    if ((sheet.Flags() & sheetflag::kColorSelectLine) && row == grid.Row() &&
-        col >= grid.FixedCols() && !popup) {
+    if ((sheet.Flags() & sheetflag::kColorSelectLine) && row == grid.Row() && col >= grid.FixedCols() &&
+        !popup) {
       background = RowTint(canvas);
     }
   } else if (grid.HasFocus() || popup) {
@@ -123,8 +130,8 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
   if (background != kPaintWhite) canvas.FillRect(rect, background);
 
   // 4, 5. Bottom rule and right edge mark.
-  const Color ruleColour = IsPlainBackground(cell.color) ? (printing ? kPaintBlack : kPaintGrey)
-                                                         : kPaintWhite;
+  const Color ruleColour =
+      IsPlainBackground(cell.color) ? (printing ? kPaintBlack : kPaintGrey) : kPaintWhite;
   if (cell.layoutFlags & layout::kBottomRule) {
     canvas.Line({rect.left, rect.bottom - 1}, {rect.right, rect.bottom - 1}, ruleColour, 1);
   }
@@ -133,8 +140,7 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
     if (cell.Edge() == kEdgeRule) {
       canvas.Line({rect.right - 1, rect.top}, {rect.right - 1, rect.bottom}, ruleColour, 1);
     } else if (cell.Edge() == kEdgeTick) {
-      canvas.Line({rect.right - 1, rect.top + h * 7 / 10}, {rect.right - 1, rect.bottom},
-                  ruleColour, 1);
+      canvas.Line({rect.right - 1, rect.top + h * 7 / 10}, {rect.right - 1, rect.bottom}, ruleColour, 1);
     }
   }
 
@@ -181,14 +187,18 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
   }
   const int s1 = Scaled(1, scale), s4 = Scaled(4, scale);
   int y = rect.top + s1;
-  if (cell.VAlignment() == kAlignMiddle) y = rect.top + (rect.Height() + 1 - total) / 2;
-  else if (cell.VAlignment() == kAlignBottom) y = rect.bottom - total - s1;
+  if (cell.VAlignment() == kAlignMiddle)
+    y = rect.top + (rect.Height() + 1 - total) / 2;
+  else if (cell.VAlignment() == kAlignBottom)
+    y = rect.bottom - total - s1;
   int textEnd = rect.left;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int lw = extents[i].cx;
     int x = rect.left + s4;
-    if (cell.HAlignment() == kAlignCentre) x = rect.left + (rect.Width() + 1 - lw) / 2;
-    else if (cell.HAlignment() == kAlignRight) x = rect.right + 1 - lw - s4;
+    if (cell.HAlignment() == kAlignCentre)
+      x = rect.left + (rect.Width() + 1 - lw) / 2;
+    else if (cell.HAlignment() == kAlignRight)
+      x = rect.right + 1 - lw - s4;
     x = std::max(x, rect.left);
     if (!lines[i].empty()) {
       if (x + lw + 1 < rect.right) {
@@ -220,8 +230,10 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
     }
     if (printing) {
       const int top = rect.bottom - 1 - o;
-      if (error) ErrorFigure(canvas, x, top, o);
-      else WarningFigure(canvas, x, top, o);
+      if (error)
+        ErrorFigure(canvas, x, top, o);
+      else
+        WarningFigure(canvas, x, top, o);
     } else {
       canvas.Image(images, error ? 5 : 4, x, rect.bottom - 1 - images.Height());
     }
@@ -232,7 +244,8 @@ void CellPainter::Paint(Sheet& sheet, Canvas& canvas, int col, int row, const Re
   // 11. A right neighbour that belongs to this cell follows its highlight.
   if (col + 1 < sheet.ColCount() && sheet.CellAt(col + 1, row).BelongsLeft()) {
     const int w = grid.ColWidth(col + 1);
-    Paint(sheet, canvas, col + 1, row, Rect{cellRect.right, cellRect.top, cellRect.right + w, cellRect.bottom});
+    Paint(sheet, canvas, col + 1, row,
+          Rect{cellRect.right, cellRect.top, cellRect.right + w, cellRect.bottom});
   }
 }
 

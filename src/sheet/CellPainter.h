@@ -6,8 +6,8 @@
 // the printer and the preview bitmap.
 #pragma once
 
-#include "sheet/Geometry.h"
 #include "sheet/Fonts.h"
+#include "sheet/Geometry.h"
 
 namespace twk {
 

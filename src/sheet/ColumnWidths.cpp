@@ -44,14 +44,15 @@ int ColumnDragLimit(int clientWidth, int fixedWidth, bool restoring) {
   return std::clamp(clientWidth - fixedWidth, kMinWidth, kMaxWidth);
 }
 
-void ClampColumnWidths(GridModel& grid, const std::function<bool(int)>& resizable,
-                       bool restoring) {
+void ClampColumnWidths(GridModel& grid, const std::function<bool(int)>& resizable, bool restoring) {
   const int limit = ColumnDragLimit(grid.ClientWidth(), grid.FixedWidth(), restoring);
   for (int c = 0; c < grid.ColCount(); ++c) {
     if (!resizable(c)) continue;
     const int w = grid.ColWidth(c);
-    if (w < kMinWidth) grid.SetColWidth(c, kMinWidth);
-    else if (w > limit) grid.SetColWidth(c, limit);
+    if (w < kMinWidth)
+      grid.SetColWidth(c, kMinWidth);
+    else if (w > limit)
+      grid.SetColWidth(c, limit);
   }
 }
 
@@ -79,8 +80,7 @@ double PrintWidthFactor(int fontPoints, int canvasPpi, int screenPpi, int percen
   return fontPoints * (static_cast<double>(canvasPpi) / screenPpi * 16 / divisor) * 0.1;
 }
 
-void RestoreColumnWidthsForPrint(GridModel& grid, SettingsBackend& settings,
-                                 const std::string& widthName,
+void RestoreColumnWidthsForPrint(GridModel& grid, SettingsBackend& settings, const std::string& widthName,
                                  const std::function<bool(int)>& resizable, double factor) {
   if (widthName.empty()) return;
   const std::string path = AppSettings::ColumnWidthKeyPath(widthName);

@@ -44,8 +44,7 @@ void RestoreColumnWidths(GridModel& grid, SettingsBackend& settings, const std::
 double PrintWidthFactor(int fontPoints, int canvasPpi, int screenPpi, int percent);
 // Printing restore: a stored width, scaled and rounded, can only narrow a
 // column.
-void RestoreColumnWidthsForPrint(GridModel& grid, SettingsBackend& settings,
-                                 const std::string& widthName,
+void RestoreColumnWidthsForPrint(GridModel& grid, SettingsBackend& settings, const std::string& widthName,
                                  const std::function<bool(int)>& resizable, double factor);
 void SaveColumnWidths(const GridModel& grid, SettingsBackend& settings, const std::string& widthName,
                       const std::function<bool(int)>& resizable);

@@ -9,12 +9,12 @@
 namespace twk {
 
 const CharsetName kCharsets[19] = {
-    {"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},     {"SYMBOL_CHARSET", 2},
-    {"MAC_CHARSET", 77},         {"SHIFTJIS_CHARSET", 128},  {"HANGEUL_CHARSET", 129},
-    {"JOHAB_CHARSET", 130},      {"GB2312_CHARSET", 134},    {"CHINESEBIG5_CHARSET", 136},
-    {"GREEK_CHARSET", 161},      {"TURKISH_CHARSET", 162},   {"VIETNAMESE_CHARSET", 163},
-    {"HEBREW_CHARSET", 177},     {"ARABIC_CHARSET", 178},    {"BALTIC_CHARSET", 186},
-    {"RUSSIAN_CHARSET", 204},    {"THAI_CHARSET", 222},      {"EASTEUROPE_CHARSET", 238},
+    {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
+    {"MAC_CHARSET", 77},      {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+    {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
+    {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
+    {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
+    {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
     {"OEM_CHARSET", 255},
 };
 
@@ -79,8 +79,7 @@ void ApplyMeasure(std::string_view field, int& value) {
 
 void ApplyStyles(std::string_view field, std::uint8_t& style) {
   static constexpr std::pair<const char*, std::uint8_t> kStyles[] = {
-      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
-      {"fsStrikeOut", fsStrikeOut}};
+      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
   bool any = false;
   std::uint8_t result = 0;
   while (true) {
@@ -120,25 +119,20 @@ void ApplyFontSpec(std::string_view spec, Font& font) {
         case 0:
           if (auto cs = ParseCharset(TrimTrailingBlanks(SkipBlanks(f)))) font.charset = *cs;
           break;
-        case 1:
-          font.face = std::string(SkipBlanks(f));
-          break;
+        case 1: font.face = std::string(SkipBlanks(f)); break;
         case 2:
           if (auto c = ParseColor(f)) font.color = *c;
           break;
-        case 3:
-          ApplyMeasure(f, font.height);
-          break;
-        case 4:
-          ApplyMeasure(f, font.size);
-          break;
-        case 5:
-          ApplyStyles(f, font.style);
-          break;
+        case 3: ApplyMeasure(f, font.height); break;
+        case 4: ApplyMeasure(f, font.size); break;
+        case 5: ApplyStyles(f, font.style); break;
         case 6:
-          if (f == "fpDefault") font.pitch = FontPitch::Default;
-          else if (f == "fpFixed") font.pitch = FontPitch::Fixed;
-          else if (f == "fpVariable") font.pitch = FontPitch::Variable;
+          if (f == "fpDefault")
+            font.pitch = FontPitch::Default;
+          else if (f == "fpFixed")
+            font.pitch = FontPitch::Fixed;
+          else if (f == "fpVariable")
+            font.pitch = FontPitch::Variable;
           break;
       }
     }

@@ -70,7 +70,7 @@ struct Font {
   Color color = clWindowText;
   // Pixels: negative = character height, positive = cell height, 0 = unset.
   int height = -11;
-  int size = 8;  // points; 0 = unset
+  int size = 8;            // points; 0 = unset
   std::uint8_t style = 0;  // FontStyle bits
   FontPitch pitch = FontPitch::Default;
 

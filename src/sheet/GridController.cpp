@@ -99,7 +99,8 @@ void GridController::Act(int col, int row, int key, int command, const std::stri
         GridController* ownerGrid = ownerWidget != nullptr ? &ownerWidget->Controller() : nullptr;
         if (ownerGrid != nullptr && !ownerGrid->Attached()) break;  // its sheet is gone
         std::unique_ptr<Depth> ownerDepth;
-        if (ownerGrid != nullptr) ownerDepth = std::make_unique<Depth>(ownerGrid->actDepth_, ownerGrid->alive_);
+        if (ownerGrid != nullptr)
+          ownerDepth = std::make_unique<Depth>(ownerGrid->actDepth_, ownerGrid->alive_);
         owner.parent = &ctx;
         owner.inputKind = kInputPopupEnter;
         owner.key = 0;
@@ -135,8 +136,7 @@ void GridController::Act(int col, int row, int key, int command, const std::stri
       haveText = false;
       continue;
     }
-    if (sheet_.MultiSelect() != MultiSelectMode::None &&
-        (ctx.selectionFlags & selection::kApplyRange) != 0) {
+    if (sheet_.MultiSelect() != MultiSelectMode::None && (ctx.selectionFlags & selection::kApplyRange) != 0) {
       // The selection is rebuilt over the range the handler worked on.
       const int low = ctx.rangeLow, high = ctx.rangeHigh;
       const int label = sheet_.CellAt(col, row).label;
@@ -146,8 +146,7 @@ void GridController::Act(int col, int row, int key, int command, const std::stri
       for (int r = 0; r < sheet_.RowCount(); ++r) {
         for (int c = 0; c < sheet_.ColCount(); ++c) {
           GridSlot& s = sheet_.SlotAt(c, r);
-          if (s.cell.Selectable() && s.cell.label == label && s.cell.index >= low &&
-              s.cell.index <= high) {
+          if (s.cell.Selectable() && s.cell.label == label && s.cell.index >= low && s.cell.index <= high) {
             s.state |= slotstate::kSelected;
             widget_.InvalidateCell(c, r);
             if (s.cell.index == other) anchorRow_ = r, anchorCol_ = c;
@@ -376,8 +375,7 @@ void GridController::InvalidateRow(int row) {
 
 bool GridController::StepFrom(int& col, int& row, int dx, int dy) {
   const int cols = sheet_.ColCount(), rows = sheet_.RowCount();
-  const bool wrap = std::abs(dx) <= 1 && std::abs(dy) <= 1 && sheet_.PopupMode() &&
-                    !Model().HasScrollBars();
+  const bool wrap = std::abs(dx) <= 1 && std::abs(dy) <= 1 && sheet_.PopupMode() && !Model().HasScrollBars();
   int c = col, r = row;
   const int sx = Sign(dx), sy = Sign(dy);
   for (int steps = 0; steps < cols * rows; ++steps) {

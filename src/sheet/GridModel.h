@@ -17,12 +17,18 @@ namespace twk {
 class GridView {
  public:
   virtual ~GridView() = default;
-  virtual void InvalidateCell(int col, int row) { (void)col; (void)row; }
+  virtual void InvalidateCell(int col, int row) {
+    (void)col;
+    (void)row;
+  }
   virtual void InvalidateAll() {}
   // Counts, widths, heights, fixed areas or the top-left cell changed.
   virtual void LayoutChanged() {}
   // The current cell changed (old position given).
-  virtual void CurrentChanged(int oldCol, int oldRow) { (void)oldCol; (void)oldRow; }
+  virtual void CurrentChanged(int oldCol, int oldRow) {
+    (void)oldCol;
+    (void)oldRow;
+  }
 };
 
 enum class ScrollBars { None, Horizontal, Vertical, Both };

@@ -11,14 +11,12 @@ namespace twk {
 namespace {
 
 #define TWK_NAME_CATEGORY(name, kind) #name,
-constexpr std::array<const char*, kCategoryCount> kCategoryNames = {
-    TWK_CATEGORY_LIST(TWK_NAME_CATEGORY)};
+constexpr std::array<const char*, kCategoryCount> kCategoryNames = {TWK_CATEGORY_LIST(TWK_NAME_CATEGORY)};
 #undef TWK_NAME_CATEGORY
 
 #define TWK_KIND_CATEGORY(name, kind) kind,
 // One more entry for id 9 (no category), whose cells have no record.
-constexpr std::array<int, kCategoryCount + 1> kCategoryKinds = {
-    TWK_CATEGORY_LIST(TWK_KIND_CATEGORY) 0};
+constexpr std::array<int, kCategoryCount + 1> kCategoryKinds = {TWK_CATEGORY_LIST(TWK_KIND_CATEGORY) 0};
 #undef TWK_KIND_CATEGORY
 
 #define TWK_NAME_LABEL(name) #name,
@@ -73,8 +71,7 @@ int LabelId(const std::string& name) {
       n.table.Insert(kOwnLabelNames[static_cast<std::size_t>(i - kFirstOwnLabel)], i);
   }
   const std::intptr_t* v = n.table.Find(name);
-  if (v == nullptr || (*v & kCategoryTag) != 0)
-    Fatal(WithName("Cannot use the specified cell.\n'%s'", name));
+  if (v == nullptr || (*v & kCategoryTag) != 0) Fatal(WithName("Cannot use the specified cell.\n'%s'", name));
   return static_cast<int>(*v);
 }
 

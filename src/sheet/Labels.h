@@ -122,7 +122,10 @@ static_assert(kLabelCount == 262, "the label list holds 262 names");
 // clang-format on
 constexpr int kFirstOwnLabel = 1000;
 #define TWK_ENUM_LABEL(name) name,
-enum OwnCellLabel : int { kOwnLabelsAfter = kFirstOwnLabel - 1, TWK_OWN_LABEL_LIST(TWK_ENUM_LABEL) kOwnLabelEnd };
+enum OwnCellLabel : int {
+  kOwnLabelsAfter = kFirstOwnLabel - 1,
+  TWK_OWN_LABEL_LIST(TWK_ENUM_LABEL) kOwnLabelEnd
+};
 #undef TWK_ENUM_LABEL
 constexpr bool IsOwnLabel(int label) { return label >= kFirstOwnLabel && label < kOwnLabelEnd; }
 

@@ -11,9 +11,8 @@
 namespace twk {
 
 bool MenuChoice::SameAs(const MenuChoice& o) const {
-  return handler == o.handler && object == o.object && alive == o.alive &&
-         cell.category == o.cell.category && cell.label == o.cell.label &&
-         cell.index == o.cell.index && cell.option == o.cell.option;
+  return handler == o.handler && object == o.object && alive == o.alive && cell.category == o.cell.category &&
+         cell.label == o.cell.label && cell.index == o.cell.index && cell.option == o.cell.option;
 }
 
 MenuChoice MenuItem::Choice() const {
@@ -54,9 +53,7 @@ MenuBuilder::~MenuBuilder() {
   bus_.Unsubscribe(&MenuBuilder::OnMessage, this);
 }
 
-LabelHandlerRef MenuBuilder::Handler() const {
-  return handler_ ? handler_ : StandardLabelHandler();
-}
+LabelHandlerRef MenuBuilder::Handler() const { return handler_ ? handler_ : StandardLabelHandler(); }
 
 void MenuBuilder::Build() {
   root_->DeleteChildren();
@@ -132,9 +129,8 @@ void MenuBuilder::Clear(MenuItem* item, bool mirroredOnly) {
     item->DeleteChildren();
   std::unordered_set<const CellDescriptor*> referenced;
   CollectCells(root_, referenced);
-  std::erase_if(descriptors_, [&](const std::unique_ptr<CellDescriptor>& d) {
-    return referenced.count(d.get()) == 0;
-  });
+  std::erase_if(descriptors_,
+                [&](const std::unique_ptr<CellDescriptor>& d) { return referenced.count(d.get()) == 0; });
 }
 
 MenuItem* MenuBuilder::FindByLabel(int label) const { return Find(root_, label); }
@@ -214,9 +210,7 @@ void MenuBuilder::DefaultClick(void* object, const CellDescriptor& chosen) {
 void MenuBuilder::OnMessage(void* object, const Message& m) {
   auto* b = static_cast<MenuBuilder*>(object);
   switch (m.type) {
-    case msg::kRefreshMenuStates:
-      b->RefreshStates(b->root_);
-      break;
+    case msg::kRefreshMenuStates: b->RefreshStates(b->root_); break;
     case msg::kRemoveMirroredItems:
       if (MenuItem* it = b->FindByLabel(m.value2)) b->Clear(it, true);
       break;
@@ -224,8 +218,7 @@ void MenuBuilder::OnMessage(void* object, const Message& m) {
       if (MenuItem* it = b->FindByLabel(m.value2))
         b->AddItems(it, m.Text() + "_Body", 0, reinterpret_cast<const MenuBuilder*>(m.value1), true);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -121,8 +121,8 @@ class MenuBuilder {
   // Reads items of `sectionKey` from `firstLine` under `item`; returns the
   // number of lines consumed. With a source builder the new items act
   // through its click handler, object and root.
-  int AddItems(MenuItem* item, const std::string& sectionKey, int firstLine,
-               const MenuBuilder* source, bool mirrored = false);
+  int AddItems(MenuItem* item, const std::string& sectionKey, int firstLine, const MenuBuilder* source,
+               bool mirrored = false);
   // Deletes every item under `item` (only the mirrored ones when
   // `mirroredOnly`) and frees the descriptors that no remaining item
   // references.

@@ -63,8 +63,7 @@ void MessageBus::Send(int type, std::intptr_t value1, std::int32_t value2) {
   Deliver(Make(type, MessageMode::Sent, value1, value2));
 }
 
-void MessageBus::SendText(int type, std::intptr_t value1, std::int32_t value2,
-                          std::string_view text) {
+void MessageBus::SendText(int type, std::intptr_t value1, std::int32_t value2, std::string_view text) {
   Message m = Make(type, MessageMode::Sent, value1, value2);
   SetText(m, text);
   Deliver(m);
@@ -76,8 +75,7 @@ void MessageBus::Post(int type, std::intptr_t value1, std::int32_t value2) {
   Enqueue(Make(type, MessageMode::Posted, value1, value2));
 }
 
-void MessageBus::PostText(int type, std::intptr_t value1, std::int32_t value2,
-                          std::string_view text) {
+void MessageBus::PostText(int type, std::intptr_t value1, std::int32_t value2, std::string_view text) {
   Message m = Make(type, MessageMode::Posted, value1, value2);
   SetText(m, text);
   Enqueue(std::move(m));

@@ -21,17 +21,18 @@ namespace twk {
 
 // Message types.
 namespace msg {
-constexpr int kSheetDestroyed = 1;        // send; value 1 = the grid (a pointer)
-constexpr int kMenuStateChanged = 2;      // send; answered with kRefreshMenuStates, kToolbarRefresh
-constexpr int kMainFrame = 3;             // post; for the main frame
-constexpr int kStatusText = 4;            // send/post text; text colour, background, text
-constexpr int kMakerTool5 = 5;            // 5..8: maker tools, for the main frame
+constexpr int kSheetDestroyed = 1;    // send; value 1 = the grid (a pointer)
+constexpr int kMenuStateChanged = 2;  // send; answered with kRefreshMenuStates, kToolbarRefresh
+constexpr int kMainFrame = 3;         // post; for the main frame
+constexpr int kStatusText = 4;        // send/post text; text colour, background, text
+constexpr int kMakerTool5 = 5;        // 5..8: maker tools, for the main frame
 constexpr int kMakerTool6 = 6;
 constexpr int kMakerTool7 = 7;
 constexpr int kEeDebugToMain = 8;         // send; from the EEPROM debug window
 constexpr int kRefreshMenuStates = 9;     // send
 constexpr int kRemoveMirroredItems = 10;  // send; value 2 = cell label of the menu item
-constexpr int kAddPopupItems = 11;        // send/post text; value 1 = menu builder, value 2 = label, text = popup key
+constexpr int kAddPopupItems =
+    11;  // send/post text; value 1 = menu builder, value 2 = label, text = popup key
 constexpr int kRequestParentCell = 12;    // request; value 1 = owner menu item; reply: a CellDescriptor copy
 constexpr int kRepaintAll = 13;           // post
 constexpr int kRepaintCategory = 14;      // post; value 2 = category
@@ -136,9 +137,9 @@ class MessageBus {
   TimerService& timers_;
   TimerService::TimerId timer_;
   bool ticking_ = false;
-  int walks_ = 0;  // synchronous deliveries in progress (they may nest)
-  std::list<Subscriber> subscribers_;  // front = most recent
-  std::list<Queued> queue_;            // posting order
+  int walks_ = 0;                                  // synchronous deliveries in progress (they may nest)
+  std::list<Subscriber> subscribers_;              // front = most recent
+  std::list<Queued> queue_;                        // posting order
   std::vector<std::vector<ReplyRecord>*> chains_;  // open requests, innermost last
 };
 

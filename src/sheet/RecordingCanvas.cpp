@@ -14,8 +14,8 @@ std::string Hex(Color c) {
 }
 
 std::string RectText(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
 }
 
 std::string PointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
@@ -43,9 +43,7 @@ RecordingCanvas::Call RecordingCanvas::Make(Op op, Rect r, std::vector<Point> po
   return c;
 }
 
-void RecordingCanvas::FillRect(const Rect& r, Color color) {
-  calls_.push_back(Make(Op::Fill, r, {}, color));
-}
+void RecordingCanvas::FillRect(const Rect& r, Color color) { calls_.push_back(Make(Op::Fill, r, {}, color)); }
 
 void RecordingCanvas::Line(Point from, Point to, Color color, int width) {
   Call c = Make(Op::Line, {}, {from, to}, color);
@@ -53,8 +51,7 @@ void RecordingCanvas::Line(Point from, Point to, Color color, int width) {
   calls_.push_back(std::move(c));
 }
 
-void RecordingCanvas::Polygon(const std::vector<Point>& points, Color fill, Color pen,
-                              int penWidth) {
+void RecordingCanvas::Polygon(const std::vector<Point>& points, Color fill, Color pen, int penWidth) {
   Call c = Make(Op::Polygon, {}, points, fill);
   c.pen = pen;
   c.width = penWidth;
@@ -87,27 +84,22 @@ void RecordingCanvas::ClearClip() { calls_.push_back(Make(Op::ClearClip, {}, {},
 
 std::string RecordingCanvas::LineOf(const Call& c) {
   switch (c.op) {
-    case Op::Fill:
-      return "fill " + RectText(c.rect) + " " + Hex(c.color);
+    case Op::Fill: return "fill " + RectText(c.rect) + " " + Hex(c.color);
     case Op::Line:
-      return "line " + PointText(c.points[0]) + " " + PointText(c.points[1]) + " " + Hex(c.color) +
-             " w" + std::to_string(c.width);
+      return "line " + PointText(c.points[0]) + " " + PointText(c.points[1]) + " " + Hex(c.color) + " w" +
+             std::to_string(c.width);
     case Op::Polygon: {
       std::string s = "polygon " + Hex(c.color) + " " + Hex(c.pen) + " w" + std::to_string(c.width) + " [";
       for (size_t i = 0; i < c.points.size(); ++i) s += (i ? " " : "") + PointText(c.points[i]);
       return s + "]";
     }
-    case Op::Text:
-      return "text " + PointText(c.points[0]) + " " + Hex(c.color) + " \"" + c.text + "\"";
+    case Op::Text: return "text " + PointText(c.points[0]) + " " + Hex(c.color) + " \"" + c.text + "\"";
     case Op::TextClipped:
-      return "clipped " + RectText(c.rect) + " " + PointText(c.points[0]) + " " + Hex(c.color) +
-             " \"" + c.text + "\"";
-    case Op::Image:
-      return "image " + std::to_string(c.width) + " " + PointText(c.points[0]);
-    case Op::Clip:
-      return "clip " + RectText(c.rect);
-    case Op::ClearClip:
-      return "noclip";
+      return "clipped " + RectText(c.rect) + " " + PointText(c.points[0]) + " " + Hex(c.color) + " \"" +
+             c.text + "\"";
+    case Op::Image: return "image " + std::to_string(c.width) + " " + PointText(c.points[0]);
+    case Op::Clip: return "clip " + RectText(c.rect);
+    case Op::ClearClip: return "noclip";
   }
   return {};
 }

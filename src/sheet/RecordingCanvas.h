@@ -22,7 +22,7 @@ class RecordingCanvas : public Canvas {
     Color pen = 0;              // polygon outline
     int width = 0;              // line and pen width; image index
     std::string text;
-    Font font;                  // text calls: the font in effect
+    Font font;  // text calls: the font in effect
   };
 
   explicit RecordingCanvas(int pixelsPerInch = 96) : ppi_(pixelsPerInch) {}

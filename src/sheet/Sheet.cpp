@@ -24,9 +24,7 @@ namespace {
 constexpr const char* kIllegalSelection = "Illegal Cell selection";
 constexpr const char* kIllegalAssign = "Illegal Cell assign";
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // The text after the first "=", or none.
 std::optional<std::string_view> AfterEquals(std::string_view s) {
@@ -110,11 +108,29 @@ void Sheet::OnMessage(void* object, const Message& m) {
   std::uint8_t mask = 0;
   switch (m.type) {
     case msg::kRepaintAll: mask = 0x20; break;
-    case msg::kRepaintCategory: probe.category = m.value2; mask = 0x02; break;
-    case msg::kRepaintLabel: probe.label = m.value2; mask = 0x04; break;
-    case msg::kRepaintIndex: probe.index = m.value2; probe.category = 0; mask = 0x08; break;
-    case msg::kRepaintIndexAtMost: probe.index = m.value2; probe.category = 0; mask = 0x80; break;
-    case msg::kRepaintIndexAtLeast: probe.index = m.value2; probe.category = 0; mask = 0x40; break;
+    case msg::kRepaintCategory:
+      probe.category = m.value2;
+      mask = 0x02;
+      break;
+    case msg::kRepaintLabel:
+      probe.label = m.value2;
+      mask = 0x04;
+      break;
+    case msg::kRepaintIndex:
+      probe.index = m.value2;
+      probe.category = 0;
+      mask = 0x08;
+      break;
+    case msg::kRepaintIndexAtMost:
+      probe.index = m.value2;
+      probe.category = 0;
+      mask = 0x80;
+      break;
+    case msg::kRepaintIndexAtLeast:
+      probe.index = m.value2;
+      probe.category = 0;
+      mask = 0x40;
+      break;
     default: return;
   }
   sheet->RepaintMatching(probe, mask);
@@ -129,15 +145,13 @@ void Sheet::RepaintMatching(const CellDescriptor& c, std::uint8_t mask) {
       const CellDescriptor& x = slots_[static_cast<size_t>(r * colCount_ + col)].cell;
       const bool bound = x.Bound();
       const bool catSet = c.category != CT_None;
-      const bool hit = ((mask & 0x01) && x.label == c.label && x.index == c.index) ||
-                       ((mask & 0x02) && x.category == c.category) ||
-                       ((mask & 0x04) && x.label == c.label) ||
-                       ((mask & 0x08) && x.index == c.index && catSet && bound) ||
-                       ((mask & 0x10) && x.category == c.category &&
-                        std::abs(x.index - c.index) <= 1 && bound) ||
-                       ((mask & 0x20) && bound) ||
-                       ((mask & 0x40) && x.index >= c.index && catSet && bound) ||
-                       ((mask & 0x80) && x.index <= c.index && catSet && bound);
+      const bool hit =
+          ((mask & 0x01) && x.label == c.label && x.index == c.index) ||
+          ((mask & 0x02) && x.category == c.category) || ((mask & 0x04) && x.label == c.label) ||
+          ((mask & 0x08) && x.index == c.index && catSet && bound) ||
+          ((mask & 0x10) && x.category == c.category && std::abs(x.index - c.index) <= 1 && bound) ||
+          ((mask & 0x20) && bound) || ((mask & 0x40) && x.index >= c.index && catSet && bound) ||
+          ((mask & 0x80) && x.index <= c.index && catSet && bound);
       if (hit) grid_.InvalidateCell(col, r);
     }
   }
@@ -258,7 +272,7 @@ void Sheet::ApplyStyleAttribute(const std::string& text) {
     if (auto v = AfterEquals(s)) printFontRatio_ = ToInt(*v);
   } else if (StartsWith(s, "MultiSelect")) {
     const auto v = AfterEquals(s);
-    multiSelect_ = !v ? MultiSelectMode::None
+    multiSelect_ = !v             ? MultiSelectMode::None
                    : *v == "Cell" ? MultiSelectMode::Cell
                    : *v == "Line" ? MultiSelectMode::Line
                                   : MultiSelectMode::None;
@@ -312,7 +326,8 @@ void Sheet::ReadBaseCell() {
     // printer font's does (the saved column widths are scaled by it).
     const Canvas* canvas = TargetCanvas();
     const int ppi = canvas != nullptr ? canvas->PixelsPerInch() : ScreenPixelsPerInch();
-    const int points = std::max(1, static_cast<int>(std::lround(-explicitFontHeight_ * 72.0 / std::max(ppi, 1))));
+    const int points =
+        std::max(1, static_cast<int>(std::lround(-explicitFontHeight_ * 72.0 / std::max(ppi, 1))));
     std::snprintf(suffix, sizeof suffix, "{(Font=,,,%d,%d,,)}", explicitFontHeight_, points);
   } else if (explicitFontHeight_ != 0) {
     std::snprintf(suffix, sizeof suffix, "{(Font=,,,%d,,,)}", explicitFontHeight_);
@@ -359,8 +374,10 @@ void Sheet::ReadRowTable() {
     }
     colCount_ = std::max(colCount_, CountCells(line));
     AppendRow(L, currentSelectable_);
-    if (loopStart_ >= 0 && loopEnd_ < 0) ++loopLines_;
-    else loopLines_ = 0;
+    if (loopStart_ >= 0 && loopEnd_ < 0)
+      ++loopLines_;
+    else
+      loopLines_ = 0;
   }
   if (colCount_ == 0 || rows_.empty()) Fatal(kIllegalAssign);
 }
@@ -486,19 +503,18 @@ void Sheet::SaveColumnWidths() {
   if (Printing() || PopupMode() || !HaveSettings()) return;
   const std::string name = ColumnWidthName(KeyOfAddress(address_));
   if (name.empty()) return;
-  twk::SaveColumnWidths(grid_, Settings().Backend(), name,
-                        [this](int c) { return ColumnResizable(c); });
+  twk::SaveColumnWidths(grid_, Settings().Backend(), name, [this](int c) { return ColumnResizable(c); });
 }
 
 void Sheet::ColumnWidthsChanged() {
-  ClampColumnWidths(grid_, [this](int c) { return ColumnResizable(c); }, restoringWidths_);
+  ClampColumnWidths(
+      grid_, [this](int c) { return ColumnResizable(c); }, restoringWidths_);
 }
 
 // ---- cells ---------------------------------------------------------------------
 
 GridSlot& Sheet::SlotAt(int col, int row) {
-  if (slots_.empty() || col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
-    Fatal(kIllegalSelection);
+  if (slots_.empty() || col < 0 || row < 0 || col >= colCount_ || row >= RowCount()) Fatal(kIllegalSelection);
   return slots_[static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col)];
 }
 
@@ -538,8 +554,10 @@ bool Sheet::FindSelectable(int category, int label, std::int32_t index, int& col
 }
 
 void Sheet::Focus(int col, int row, bool scroll) {
-  if (scroll) grid_.FocusCell(col, row);
-  else grid_.SetCurrent(col, row);
+  if (scroll)
+    grid_.FocusCell(col, row);
+  else
+    grid_.SetCurrent(col, row);
 }
 
 void Sheet::PaintCell(Canvas& canvas, int col, int row, const Rect& rect) {

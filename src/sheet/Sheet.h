@@ -68,12 +68,17 @@ class SheetWidgets {
   // `height` = text height + bevel width + 8.
   virtual void CreateTitle(const std::string& text, const std::optional<Font>& font, Color color,
                            int height) {
-    (void)text; (void)font; (void)color; (void)height;
+    (void)text;
+    (void)font;
+    (void)color;
+    (void)height;
   }
   // The grid panel filling the rest (popup mode: raised bevel 1 wide with a
   // border of 2; else a lowered bevel 2 wide), holding the grid.
   virtual void CreateGridPanel(bool popupMode, Color background, const Font& font) {
-    (void)popupMode; (void)background; (void)font;
+    (void)popupMode;
+    (void)background;
+    (void)font;
   }
   virtual void CreatePopupMenu() {}
   virtual void ShowWidgets() {}
@@ -83,15 +88,18 @@ class SheetWidgets {
   // Rebuilds the grid's popup menu for the current cell.
   virtual void RefreshPopupMenu(bool force) { (void)force; }
   // Height of the title text in the title font.
-  virtual int TitleTextHeight(const std::optional<Font>& font) { (void)font; return 0; }
+  virtual int TitleTextHeight(const std::optional<Font>& font) {
+    (void)font;
+    return 0;
+  }
 };
 
 class Sheet {
  public:
   // `parentContext` is copied (popup sheets: the context of the cell that
   // opened the sheet). `images` is not owned.
-  Sheet(void* parentWindow, const CellAccessContext* parentContext, int requestedLabel,
-        int requestedIndex, TextStore& store, std::string key, ImageList* images);
+  Sheet(void* parentWindow, const CellAccessContext* parentContext, int requestedLabel, int requestedIndex,
+        TextStore& store, std::string key, ImageList* images);
   // Saves the column widths (screen, not popup), sends kSheetDestroyed with
   // the grid and unsubscribes from the bus.
   virtual ~Sheet();
@@ -128,7 +136,10 @@ class Sheet {
   virtual void ReadRowTable();
   virtual void FillCells();
   virtual void BeginRow(int row) { (void)row; }
-  virtual void BeginCell(int col, int row) { (void)col; (void)row; }
+  virtual void BeginCell(int col, int row) {
+    (void)col;
+    (void)row;
+  }
   virtual std::string TitleText() { return title_.value_or(std::string()); }
   virtual bool Printable() { return (flags_ & sheetflag::kNoPrint) == 0; }
   virtual bool PrintableQuery() { return Printable(); }

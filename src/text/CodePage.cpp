@@ -2,8 +2,7 @@
 
 namespace twk {
 
-CodePage CodePage::DoubleByte(
-    std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> leadRanges) {
+CodePage CodePage::DoubleByte(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> leadRanges) {
   CodePage page;
   page.doubleByte_ = true;
   for (const auto& [lo, hi] : leadRanges)

@@ -12,8 +12,7 @@ class NameTable {
  public:
   // bucketCount 0 means 1031. `overlapText` is the fatal text for a
   // duplicate insert ("Overlapped Hash table." by default).
-  explicit NameTable(int bucketCount = 0,
-                     std::string overlapText = "Overlapped Hash table.");
+  explicit NameTable(int bucketCount = 0, std::string overlapText = "Overlapped Hash table.");
 
   // The bucket of a key for a table of n buckets (the exact hash the
   // resources' tables were laid out with).

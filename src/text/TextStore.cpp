@@ -36,9 +36,9 @@ struct RawLine {
 
 struct Section {
   std::string key;
-  std::int64_t start = 0;       // position of line 0
-  int cursorLine = 0;           // number of the line the cursor stands on
-  std::int64_t cursorPos = 0;   // position of that line
+  std::int64_t start = 0;      // position of line 0
+  int cursorLine = 0;          // number of the line the cursor stands on
+  std::int64_t cursorPos = 0;  // position of that line
 };
 
 struct CachedLine {

@@ -33,17 +33,14 @@ EeDebugReaction EeDebugReactionTo(const Message& m) {
   EeDebugReaction r;
   switch (m.type) {
     case msg::kEeDebugRefresh:
-    case msg::kPlanOptionsChanged:
-      r.kind = EeDebugReaction::Kind::RepaintAll;
-      break;
+    case msg::kPlanOptionsChanged: r.kind = EeDebugReaction::Kind::RepaintAll; break;
     case msg::kEeDebugFocus:
       if (m.value2 >= 0 && m.value2 < kEeDebugAddresses) {
         r.kind = EeDebugReaction::Kind::Focus;
         r.cell = EeDebugCellOf(m.value2);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return r;
 }

@@ -23,7 +23,10 @@ TEST(DialogPlacement, CentredOverTheOwnerThenWhollyOnTheWorkArea) {
       {"owner half off the bottom", 400, 300, {100, 800, 800, 600}, {300, 700, 400, 300}},
       {"owner above a top taskbar", 400, 300, {100, -500, 800, 600}, {300, 30, 400, 300}},
       {"owner off the left edge", 400, 300, {-900, 100, 800, 600}, {0, 250, 400, 300}},
-      {"larger than the work area: left and top edges win", 1500, 1200, {100, 100, 800, 600},
+      {"larger than the work area: left and top edges win",
+       1500,
+       1200,
+       {100, 100, 800, 600},
        {0, 30, 1500, 1200}},
   };
   for (const Case& c : cases) {

@@ -26,9 +26,9 @@ TEST(HelpCommands, CellLabelsGiveTheirTopicsAndOtherLabelsTheContents) {
   test::FatalCatcher fatal;
   EXPECT_EQ(HelpContextOfLabel(CL_ChList_Comment), 1170);  // channel name column
   EXPECT_EQ(HelpContextOfLabel(CL_Fch_ChName), 1330);      // user channel short name
-  EXPECT_EQ(HelpContextOfLabel(CL_USA_ChNo), 1115);         // two labels, one topic
+  EXPECT_EQ(HelpContextOfLabel(CL_USA_ChNo), 1115);        // two labels, one topic
   EXPECT_EQ(HelpContextOfLabel(CL_CANADA_ChNo), 1115);
-  EXPECT_EQ(HelpContextOfLabel(CL_Menu_File_New), 0);       // not a cell: the contents
+  EXPECT_EQ(HelpContextOfLabel(CL_Menu_File_New), 0);  // not a cell: the contents
   EXPECT_TRUE(fatal.texts.empty());
 }
 

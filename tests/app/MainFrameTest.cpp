@@ -107,8 +107,7 @@ TEST(MainFrame, SelfCheckRefusesImagesSmallerThanTheMap) {
   Fixture f;
   f.settings.SetStopCheck([] { return true; });
   MainFrame small(4096, f.settings, f.dialogs, f.clock, f.Folder());
-  EXPECT_EQ(test::FatalTextOf([&] { small.SelfCheck(); }),
-            "Self Check Error.\nEEPROM Map is too large.");
+  EXPECT_EQ(test::FatalTextOf([&] { small.SelfCheck(); }), "Self Check Error.\nEEPROM Map is too large.");
   ModelFrame model(f.settings, f.dialogs, f.clock, f.Folder());
   EXPECT_EQ(test::FatalTextOf([&] { model.SelfCheck(); }), "");
 }

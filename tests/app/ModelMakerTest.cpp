@@ -83,10 +83,22 @@ TEST(MakerMode, SwitchGivenTwiceAsksTwiceOnlyWhenTheFirstIsCancelled) {
     bool on;
   } cases[] = {
       {"confirmed", {"/usr/bin/twk208", "/keelson", "/KEELSON"}, {MsgAnswer::Ok}, 1, true},
-      {"first cancelled", {"/usr/bin/twk208", "/Keelson", "/keelson"}, {MsgAnswer::Cancel, MsgAnswer::Ok}, 2, true},
-      {"both cancelled", {"/usr/bin/twk208", "/keelson", "/keelson"}, {MsgAnswer::Cancel, MsgAnswer::Cancel}, 2, false},
+      {"first cancelled",
+       {"/usr/bin/twk208", "/Keelson", "/keelson"},
+       {MsgAnswer::Cancel, MsgAnswer::Ok},
+       2,
+       true},
+      {"both cancelled",
+       {"/usr/bin/twk208", "/keelson", "/keelson"},
+       {MsgAnswer::Cancel, MsgAnswer::Cancel},
+       2,
+       false},
       {"argument 0 counts", {"/KeelSon"}, {MsgAnswer::Ok}, 1, true},
-      {"other arguments do nothing", {"twk208", "keelson", "/keelson2", "-keelson", "file.cln"}, {}, 0, false},
+      {"other arguments do nothing",
+       {"twk208", "keelson", "/keelson2", "-keelson", "file.cln"},
+       {},
+       0,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

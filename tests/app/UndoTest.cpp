@@ -77,7 +77,7 @@ struct Kind {
   const char* sheet;
   std::function<void(Doc&)> change;
   std::string name;
-  bool treeFollows = false;  // the tree's sheets differ after the change
+  bool treeFollows = false;                   // the tree's sheets differ after the change
   std::function<void(Doc&)> setup = nullptr;  // before the change, saved
 };
 
@@ -111,13 +111,11 @@ std::vector<Kind> Kinds() {
          d.RowCommand(CL_PMenu_Paste, kCh16);
        },
        "Paste 5 rows", false, NameChannels24To26},
-      {"row delete", "GI_Sheet_IntCh", [](Doc& d) { d.RowCommand(CL_PMenu_Delete, kCh20); },
-       "Delete row 20"},
+      {"row delete", "GI_Sheet_IntCh", [](Doc& d) { d.RowCommand(CL_PMenu_Delete, kCh20); }, "Delete row 20"},
       {"plan switch", "GI_Sheet_Option",
        [](Doc& d) {
          const auto keys = d.TreeSheets();
-         const bool usaShown =
-             std::find(keys.begin(), keys.end(), "GI_Sheet_UsaCh") != keys.end();
+         const bool usaShown = std::find(keys.begin(), keys.end(), "GI_Sheet_UsaCh") != keys.end();
          d.Choose(CL_ComExp_Usa, 0, usaShown ? 0 : 1);
        },
        "USA channel plan", true},

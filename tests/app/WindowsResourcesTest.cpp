@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+// Win32.h brings <windows.h>, which must come before <winver.h>.
 #include "common/Win32.h"
+
 #include <winver.h>
 
 namespace twk {
@@ -46,9 +48,11 @@ TEST(WindowsResources, EachProgramHasItsIconAndVersion) {
     const Module module(path);
     ASSERT_TRUE(module.h) << ::GetLastError();
     // The icon group lists one image drawn for each size (0 is 256).
-    const HRSRC group = ::FindResourceW(module.h, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const HRSRC group =
+        ::FindResourceW(module.h, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     ASSERT_TRUE(group);
-    const auto* directory = static_cast<const unsigned char*>(::LockResource(::LoadResource(module.h, group)));
+    const auto* directory =
+        static_cast<const unsigned char*>(::LockResource(::LoadResource(module.h, group)));
     ASSERT_TRUE(directory);
     ASSERT_GE(::SizeofResource(module.h, group), 6u);
     const int count = directory[4] | directory[5] << 8;
@@ -59,8 +63,8 @@ TEST(WindowsResources, EachProgramHasItsIconAndVersion) {
     // And Windows makes an icon of each.
     for (int size : sizes) {
       SCOPED_TRACE(size);
-      const HICON icon = static_cast<HICON>(
-          ::LoadImageW(module.h, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+      const HICON icon =
+          static_cast<HICON>(::LoadImageW(module.h, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
       ASSERT_TRUE(icon);
       ICONINFO info{};
       BITMAP bitmap{};

@@ -11,18 +11,19 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"16", "16"},          {"", ""},
-      {"A,B", "\"A,B\""},    {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""}, {" PAD", "\" PAD\""},
+      {"16", "16"},
+      {"", ""},
+      {"A,B", "\"A,B\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {" PAD", "\" PAD\""},
   };
   for (const auto& c : cases) EXPECT_EQ(CsvQuote(c.in), c.out) << c.in;
 }
 
 TEST(Csv, RoundTripsAwkwardFields) {
-  std::vector<CsvRow> rows = {{"Ch", "Name", "Note"},
-                              {"16", "DISTRESS", ""},
-                              {"06", "A,B \"C\"", "line1\r\nline2"},
-                              {"", "", ""}};
+  std::vector<CsvRow> rows = {
+      {"Ch", "Name", "Note"}, {"16", "DISTRESS", ""}, {"06", "A,B \"C\"", "line1\r\nline2"}, {"", "", ""}};
   auto parsed = CsvParse(CsvFormat(rows));
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.rows, rows);
@@ -30,7 +31,9 @@ TEST(Csv, RoundTripsAwkwardFields) {
 }
 
 TEST(Csv, ReadsLfAndBomAndReportsMalformedInput) {
-  auto p = CsvParse("\xEF\xBB\xBF" "a,b\nc,d");
+  auto p = CsvParse(
+      "\xEF\xBB\xBF"
+      "a,b\nc,d");
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(p.rows, (std::vector<CsvRow>{{"a", "b"}, {"c", "d"}}));
 
@@ -63,11 +66,18 @@ TEST(Csv, ReadFindsTheSeparatorAndNamesUnusableFiles) {
   } cases[] = {
       {"Ch,Name\r\n6,\"A;B\"\r\n", ',', {{"Ch", "Name"}, {"6", "A;B"}}, {1, 2}},
       {"Ch;Name\r\n6;\"A,B\"\r\n", ';', {{"Ch", "Name"}, {"6", "A,B"}}, {1, 2}},
-      {"\xEF\xBB\xBF" "Ch\tName\n6\t156,8\n", '\t', {{"Ch", "Name"}, {"6", "156,8"}}, {1, 2}},
+      {"\xEF\xBB\xBF"
+       "Ch\tName\n6\t156,8\n",
+       '\t',
+       {{"Ch", "Name"}, {"6", "156,8"}},
+       {1, 2}},
       {"sep=;\r\nCh;Name\r\n6;X\r\n", ';', {{"Ch", "Name"}, {"6", "X"}}, {2, 3}},
       {"\xEF\xBB\xBFsep=,\nCh;Name,x\n", ',', {{"Ch;Name", "x"}}, {2}},
       {"Item\r\nx\r\n", ',', {{"Item"}, {"x"}}, {1, 2}},
-      {std::string("Ch,F\r\n1,156.8\0junk\r\n", 20), ',', {{"Ch", "F"}, {"1", std::string("156.8\0junk", 10)}}, {1, 2}},
+      {std::string("Ch,F\r\n1,156.8\0junk\r\n", 20),
+       ',',
+       {{"Ch", "F"}, {"1", std::string("156.8\0junk", 10)}},
+       {1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -81,7 +91,10 @@ TEST(Csv, ReadFindsTheSeparatorAndNamesUnusableFiles) {
     std::string text;
     const char* words;
   } bad[] = {
-      {std::string("\xFF\xFE" "C\0h\0", 6), "UTF-16"},
+      {std::string("\xFF\xFE"
+                   "C\0h\0",
+                   6),
+       "UTF-16"},
       {std::string("C\0h\0,\0", 6), "UTF-16"},
       {"", "empty"},
       {"\xEF\xBB\xBF \r\n\r\n", "empty"},

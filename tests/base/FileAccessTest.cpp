@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/Platform.h"
-#include "common/TestSupport.h"
 #include "base/AtomicFile.h"
 #include "base/FileAccess.h"
+#include "base/Platform.h"
+#include "common/TestSupport.h"
 
 namespace twk {
 namespace {
@@ -52,9 +52,8 @@ TEST_F(FileAccess, OnlyRegularFilesWithinTheLimitAreRead) {
                                          PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   cases.push_back({Utf8FromWide(pipeName), FileProblem::NotRegular, "is not a file (a pipe"});
-  for (const std::string& device :
-       {std::string("NUL"), std::string("nul"), (dir / "COM1.csv").string(), std::string("\\\\.\\COM5"),
-        std::string("\\\\.\\NUL")})
+  for (const std::string& device : {std::string("NUL"), std::string("nul"), (dir / "COM1.csv").string(),
+                                    std::string("\\\\.\\COM5"), std::string("\\\\.\\NUL")})
     cases.push_back({device, FileProblem::NotRegular, "is not a file"});
   // A file another program holds open without sharing it (as spreadsheets
   // hold the files they show).
@@ -65,7 +64,8 @@ TEST_F(FileAccess, OnlyRegularFilesWithinTheLimitAreRead) {
   cases.push_back({(dir / "held.csv").string(), FileProblem::NoAccess, "open in another program"});
 #else
   ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
-  cases.push_back({(dir / "pipe.csv").string(), FileProblem::NotRegular, "is not a file (a pipe"});  // no writer: never waits
+  cases.push_back({(dir / "pipe.csv").string(), FileProblem::NotRegular,
+                   "is not a file (a pipe"});  // no writer: never waits
   cases.push_back({"/dev/zero", FileProblem::NotRegular, "is not a file"});
 #endif
   for (const Case& c : cases) {
@@ -120,14 +120,16 @@ TEST_F(FileAccess, ASaveTargetIsCheckedBeforehandAndLeftAsItWas) {
   EXPECT_NE(SaveTargetProblem((dir / "nodir" / "x.cln").string()).find("does not exist"), std::string::npos);
   EXPECT_NE(SaveTargetProblem(dir.path().string()).find("is a folder"), std::string::npos);
 #ifdef _WIN32
-  for (const std::string& device : {std::string("NUL"), (dir / "com1.cln").string(), std::string("\\\\.\\NUL")})
+  for (const std::string& device :
+       {std::string("NUL"), (dir / "com1.cln").string(), std::string("\\\\.\\NUL")})
     EXPECT_NE(SaveTargetProblem(device).find("is not a file"), std::string::npos) << device;
   // A file another program holds open without sharing (as some editors and
   // spreadsheets do): the save could not replace it after all its work.
-  const HANDLE held = ::CreateFileW((dir / "old.cln").c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+  const HANDLE held =
+      ::CreateFileW((dir / "old.cln").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_NE(SaveTargetProblem((dir / "old.cln").string()).find("in use by another program"), std::string::npos);
+  EXPECT_NE(SaveTargetProblem((dir / "old.cln").string()).find("in use by another program"),
+            std::string::npos);
   ::CloseHandle(held);
   EXPECT_EQ(SaveTargetProblem((dir / "old.cln").string()), "");
 #endif
@@ -160,9 +162,9 @@ TEST_F(FileAccess, OnlyTemporaryFilesOfEndedWritersOnThisHostAreRemoved) {
 // The names Windows keeps for devices, in every folder and with any
 // extension; names that only look like them are files.
 TEST(WindowsDeviceNames, AreToldFromFileNames) {
-  for (const char* name : {"NUL", "nul", "CON", "prn", "Aux", "COM1", "com9", "LPT1", "COM0", "NUL.txt",
-                           "com1.cln", "NUL .csv", "C:\\boats\\COM1.cln", "C:/boats/lpt3", "\\\\.\\COM5",
-                           "CONIN$", "COM\xC2\xB9.cln"})
+  for (const char* name :
+       {"NUL", "nul", "CON", "prn", "Aux", "COM1", "com9", "LPT1", "COM0", "NUL.txt", "com1.cln", "NUL .csv",
+        "C:\\boats\\COM1.cln", "C:/boats/lpt3", "\\\\.\\COM5", "CONIN$", "COM\xC2\xB9.cln"})
     EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
   for (const char* name : {"", "NULL", "COM10", "COM", "LPT", "COMA", "console.cln", "my nul.cln",
                            "C:\\NUL\\boat.cln", "\\\\?\\C:\\boats\\COM1.cln", "boat.NUL", "COM1x.cln"})

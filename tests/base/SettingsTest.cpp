@@ -18,8 +18,7 @@ bool Stopped() { return true; }
 
 std::string Path(const std::string& sub) { return AppSettings::KeyPath(sub); }
 
-std::int32_t IntAt(const MemorySettingsBackend& store, const std::string& sub,
-                   const std::string& name) {
+std::int32_t IntAt(const MemorySettingsBackend& store, const std::string& sub, const std::string& name) {
   auto v = store.Get(Path(sub), name);
   if (!v || !std::holds_alternative<std::int32_t>(*v)) {
     ADD_FAILURE() << sub << "/" << name << " is not an integer";
@@ -28,8 +27,7 @@ std::int32_t IntAt(const MemorySettingsBackend& store, const std::string& sub,
   return std::get<std::int32_t>(*v);
 }
 
-std::string StrAt(const MemorySettingsBackend& store, const std::string& sub,
-                  const std::string& name) {
+std::string StrAt(const MemorySettingsBackend& store, const std::string& sub, const std::string& name) {
   auto v = store.Get(Path(sub), name);
   if (!v || !std::holds_alternative<std::string>(*v)) {
     ADD_FAILURE() << sub << "/" << name << " is not a string";
@@ -94,8 +92,7 @@ TEST(Settings, FirstRunGivesDefaultsAndWritesAllFiveSubkeysAtExit) {
   EXPECT_EQ(IntAt(store, "Global", "BBT"), 753951);
   EXPECT_EQ(IntAt(store, "Global", "ComPort"), 1);
   EXPECT_EQ(IntAt(store, "Global", "ComSpeedHigh"), 0);
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(StrAt(store, "Recent File List", "Recent" + std::to_string(i)), "");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(StrAt(store, "Recent File List", "Recent" + std::to_string(i)), "");
   EXPECT_EQ(IntAt(store, "View Option", "FontSize Percentage"), 100);
   EXPECT_EQ(IntAt(store, "View Option", "Toolbar Visible"), 1);
   EXPECT_EQ(IntAt(store, "View Option", "FontSize Printer"), 10);
@@ -237,7 +234,10 @@ TEST(Settings, RecentValuesDeduplicateCaseInsensitivelyOnLoad) {
 TEST(Settings, NothingIsWrittenAfterAFatalStopOrByASecondInstance) {
   {
     MemorySettingsBackend store;
-    { AppSettings a(store, kScreen); a.SetStopCheck(Stopped); }
+    {
+      AppSettings a(store, kScreen);
+      a.SetStopCheck(Stopped);
+    }
     EXPECT_EQ(store.KeyCount(), 0);
   }
   {
@@ -248,8 +248,7 @@ TEST(Settings, NothingIsWrittenAfterAFatalStopOrByASecondInstance) {
     StoreFullSet(store);
     store.Set(Path("Global"), "ComPort", 9);
     {
-      AppSettings a(store, kScreen,
-                    std::make_unique<SingleInstance>("Test Mutex", dir.path().string()));
+      AppSettings a(store, kScreen, std::make_unique<SingleInstance>("Test Mutex", dir.path().string()));
       a.SetStopCheck(NoStop);
       EXPECT_FALSE(a.FirstInstance());
       EXPECT_EQ(a.comPort, 1) << "a second instance does not read the store";
@@ -316,10 +315,14 @@ TEST(RecentFiles, AddAppendTrimAndDisplayNames) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {0, "/home/u", "a.dat"},         {0, "/home/u/", "a.dat"},
-      {0, "/HOME/U", "a.dat"},         {0, "/home", "/home/u/a.dat"},
-      {0, "", "/home/u/a.dat"},        {1, "c:\\r\\", "b.dat"},
-      {2, "", "plain.dat"},            {3, "", ""},
+      {0, "/home/u", "a.dat"},
+      {0, "/home/u/", "a.dat"},
+      {0, "/HOME/U", "a.dat"},
+      {0, "/home", "/home/u/a.dat"},
+      {0, "", "/home/u/a.dat"},
+      {1, "c:\\r\\", "b.dat"},
+      {2, "", "plain.dat"},
+      {3, "", ""},
       {-1, "", ""},
   };
   for (const auto& c : cases) {
@@ -374,8 +377,8 @@ TEST(SingleInstance, SecondLockFailsUntilTheFirstIsReleased) {
   std::filesystem::create_directory(dir / "linked");
   std::filesystem::permissions(dir / "linked", std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
-  std::filesystem::create_symlink(dir / "target", dir / "linked" / third.LockPath().substr(
-                                                       third.LockPath().rfind('/') + 1));
+  std::filesystem::create_symlink(dir / "target",
+                                  dir / "linked" / third.LockPath().substr(third.LockPath().rfind('/') + 1));
   SingleInstance linked(AppSettings::kMutexName, (dir / "linked").string());
   EXPECT_FALSE(linked.HaveHandle());
   EXPECT_FALSE(std::filesystem::exists(dir / "target"));

@@ -23,9 +23,12 @@ class CliHelp : public ::testing::Test {
     std::istringstream in(Cli("--help").out);
     bool inList = false;
     for (std::string line; std::getline(in, line);) {
-      if (line == "commands:") inList = true;
-      else if (line.empty()) inList = false;
-      else if (inList && line.size() > 2 && line[2] != ' ') names.push_back(line.substr(2, line.find(' ', 2) - 2));
+      if (line == "commands:")
+        inList = true;
+      else if (line.empty())
+        inList = false;
+      else if (inList && line.size() > 2 && line[2] != ' ')
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     return names;
   }
@@ -51,7 +54,8 @@ TEST_F(CliHelp, EveryCommandExplainsItself) {
 
 TEST_F(CliHelp, TheCommandListNamesEveryExitStatus) {
   const std::string help = Cli("--help").out;
-  for (const char* status : {"  0 ", "  1 ", "  2-17 ", "  3 ", "  10 ", "  21-29 ", "  30 ", "  31 ", "  64 "})
+  for (const char* status :
+       {"  0 ", "  1 ", "  2-17 ", "  3 ", "  10 ", "  21-29 ", "  30 ", "  31 ", "  64 "})
     EXPECT_NE(help.find(status), std::string::npos) << status;
   EXPECT_EQ(Cli("").status, 64);  // no command: the list, on stderr
 }

@@ -25,14 +25,14 @@ class CloneCli : public ::testing::Test {
   static std::string Q(const fs::path& p) { return test::Quoted(p); }
   // A copy of the initial file with some data bytes changed (line index,
   // character position, two hex digits).
-  fs::path Changed(const std::string& name,
-                   const std::vector<std::tuple<int, int, std::string>>& edits) {
+  fs::path Changed(const std::string& name, const std::vector<std::tuple<int, int, std::string>>& edits) {
     std::string text = test::ReadFileBytes(initial);
     std::vector<std::size_t> starts = {0};
     for (std::size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n') starts.push_back(i + 1);
     for (const auto& [line, pos, digits] : edits)
-      text.replace(starts[static_cast<std::size_t>(line)] + static_cast<std::size_t>(pos), digits.size(), digits);
+      text.replace(starts[static_cast<std::size_t>(line)] + static_cast<std::size_t>(pos), digits.size(),
+                   digits);
     const fs::path p = dir / name;
     test::WriteFileBytes(p, text);
     return p;
@@ -94,14 +94,17 @@ TEST_F(CloneCli, FileErrorsNameTheFile) {
   CliRun second = Cli("diff " + Q(initial) + " " + Q(missing));
   EXPECT_EQ(first.status, 21);
   EXPECT_EQ(second.status, 21);
-  EXPECT_EQ(first.err.rfind("twk208-cli: " + missing.string() + ": there is no such file\n", 0), 0u) << first.err;
+  EXPECT_EQ(first.err.rfind("twk208-cli: " + missing.string() + ": there is no such file\n", 0), 0u)
+      << first.err;
   EXPECT_EQ(second.err, first.err);
   test::WriteFileBytes(dir / "t.csv", "x");
-  for (const std::string& cmd : {"check " + Q(missing), "validate " + Q(missing), "export " + Q(missing),
-                                 "import " + Q(missing) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / "t.csv")}) {
+  for (const std::string& cmd :
+       {"check " + Q(missing), "validate " + Q(missing), "export " + Q(missing),
+        "import " + Q(missing) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / "t.csv")}) {
     CliRun r = Cli(cmd);
     EXPECT_EQ(r.status, 21) << cmd;
-    EXPECT_NE(r.err.find(missing.string() + ": there is no such file"), std::string::npos) << cmd << ": " << r.err;
+    EXPECT_NE(r.err.find(missing.string() + ": there is no such file"), std::string::npos)
+        << cmd << ": " << r.err;
   }
 }
 
@@ -143,7 +146,7 @@ TEST_F(CloneCli, PipesAndHugeFilesAreRefusedAtOnce) {
 TEST_F(CloneCli, RegeneratingTheInitialFileGivesTheSameBytes) {
   const fs::path out = dir / "regen.cln";
   CliRun r = Cli("make-initial " + Q(test::SourceDir() / "data" / "marine-vhf-channels.csv") + " " +
-              Q(test::SourceDir() / "data" / "noaa-weather-channels.csv") + " " + Q(out));
+                 Q(test::SourceDir() / "data" / "noaa-weather-channels.csv") + " " + Q(out));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(initial));
   EXPECT_EQ(Cli("make-initial " + Q(dir / "x.csv") + " y z").status, 1);

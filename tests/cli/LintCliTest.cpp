@@ -20,8 +20,7 @@ ProgramRun RunProgram(const fs::path& exe, const std::string& args, const test::
   return test::RunProgram(exe, args, scratch.path());
 }
 
-const std::string kHelp =
-    "#GI_AppItem_Topic_ID\n#\n#GI_AppItem_Context_ID\n#\n#End_Of_Ovl\n";
+const std::string kHelp = "#GI_AppItem_Topic_ID\n#\n#GI_AppItem_Context_ID\n#\n#End_Of_Ovl\n";
 
 TEST(LintCli, ShippedResourcesPass) {
   test::TempDir scratch;
@@ -49,23 +48,20 @@ TEST(LintCli, DefaultFolderIsTheProgramsOwn) {
   test::WriteFileBytes(home / "TWK208H.OVL", kHelp);
   ProgramRun r = RunProgram(home / "twk208-cli", "lint", scratch);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, (home / "TWK208.OVL").string() +
-                       ":0: resource file is missing or cannot be read\n");
+  EXPECT_EQ(r.out, (home / "TWK208.OVL").string() + ":0: resource file is missing or cannot be read\n");
 }
 
 TEST(LintCli, MissingKeyLookupIsAFatalStop) {
   test::TempDir res, scratch;
   test::WriteFileBytes(res / "TWK208.OVL", "#GI_Sys_AppTitle\nTitle\n#End_Of_Ovl\n");
   const std::string folder = "--folder '" + res.path().string() + "' ";
-  ProgramRun ok = RunProgram(test::BinDir() / "twk208-cli", "text " + folder + "GI_Sys_AppTitle 0",
-                      scratch);
+  ProgramRun ok = RunProgram(test::BinDir() / "twk208-cli", "text " + folder + "GI_Sys_AppTitle 0", scratch);
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.out, "Title\n");
   ProgramRun r = RunProgram(test::BinDir() / "twk208-cli", "text " + folder + "GI_Nope", scratch);
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("GTEX Error !\nThe index 'GI_Nope' was not found."), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("GTEX Error !\nThe index 'GI_Nope' was not found."), std::string::npos) << r.err;
 }
 
 }  // namespace

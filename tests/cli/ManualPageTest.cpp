@@ -30,7 +30,7 @@ TEST(ManualPage, NamesEveryCommandAndOption) {
   int commands = 0;
   const std::regex option("--[a-z][a-z-]*[a-z]");
   while (std::getline(lines, line)) {
-    if (line.empty()) break;                      // the end of the command list
+    if (line.empty()) break;                          // the end of the command list
     if (line.size() > 2 && line[2] == ' ') continue;  // a summary under a long usage line
     std::istringstream words(line);
     std::string name;

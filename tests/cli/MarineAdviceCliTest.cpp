@@ -36,7 +36,8 @@ class MarineAdviceCli : public ::testing::Test {
     }
     const fs::path in = dir / "in.csv", out = dir / "edited.cln";
     test::WriteFileBytes(in, csv);
-    test::ProgramRun i = Cli("import " + Q(initial) + " --sheet " + sheet + " --csv " + Q(in) + " --out " + Q(out));
+    test::ProgramRun i =
+        Cli("import " + Q(initial) + " --sheet " + sheet + " --csv " + Q(in) + " --out " + Q(out));
     // Saved either way; 30 when the check list finds an error in it.
     EXPECT_TRUE(i.status == 0 || i.status == 30) << i.err;
     EXPECT_TRUE(fs::exists(out));
@@ -76,7 +77,8 @@ TEST_F(MarineAdviceCli, OwnMmsiExamples) {
       {"199999999", 0, "199999999 is an identity of no known MMSI form, not a ship station"},
   };
   for (const Case& c : cases) {
-    const fs::path file = Edited("GI_Sheet_SelfId", {{"Own MMSI (DSC self ID),", std::string("Own MMSI (DSC self ID),") + c.digits}});
+    const fs::path file = Edited(
+        "GI_Sheet_SelfId", {{"Own MMSI (DSC self ID),", std::string("Own MMSI (DSC self ID),") + c.digits}});
     const test::ProgramRun v = Cli("validate " + Q(file));
     EXPECT_EQ(v.status, c.status) << c.digits << ": " << v.out << v.err;
     const std::vector<std::string> lines = LinesOf(v.out);
@@ -86,12 +88,15 @@ TEST_F(MarineAdviceCli, OwnMmsiExamples) {
       EXPECT_EQ(lines[0].rfind("ERROR: ", 0), 0u) << lines[0];
     }
     const bool advised = v.out.find(own + c.advice) != std::string::npos;
-    EXPECT_TRUE(*c.advice ? advised : v.out.find("ADVICE") == std::string::npos) << c.digits << ":\n" << v.out;
+    EXPECT_TRUE(*c.advice ? advised : v.out.find("ADVICE") == std::string::npos) << c.digits << ":\n"
+                                                                                 << v.out;
   }
   // The administration of the own MMSI's MID is named.
-  const fs::path us = Edited("GI_Sheet_SelfId", {{"Own MMSI (DSC self ID),", "Own MMSI (DSC self ID),366123456"}});
-  EXPECT_EQ(Cli("validate " + Q(us)).out,
-            "INFO: Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America\n");
+  const fs::path us =
+      Edited("GI_Sheet_SelfId", {{"Own MMSI (DSC self ID),", "Own MMSI (DSC self ID),366123456"}});
+  EXPECT_EQ(
+      Cli("validate " + Q(us)).out,
+      "INFO: Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America\n");
 }
 
 TEST_F(MarineAdviceCli, DirectoryAndUserChannelExamples) {
@@ -101,9 +106,10 @@ TEST_F(MarineAdviceCli, DirectoryAndUserChannelExamples) {
                                                     {"4,", "4,970123456,SART"}});
   test::ProgramRun v = Cli("validate " + Q(dsc));
   EXPECT_EQ(v.status, 0) << v.err;
-  EXPECT_EQ(LinesOf(v.out), (std::vector<std::string>{
-                                "ADVICE: DSC directory - individual MMSI: row 4: 970123456 is an AIS-SART identity "
-                                "(970): directory entries are normally ships, coast stations or groups"}));
+  EXPECT_EQ(LinesOf(v.out),
+            (std::vector<std::string>{
+                "ADVICE: DSC directory - individual MMSI: row 4: 970123456 is an AIS-SART identity "
+                "(970): directory entries are normally ships, coast stations or groups"}));
 
   const fs::path user = Edited("GI_Sheet_FreeCh", {{"1,", "1,100.00000,100.00000,U1"},
                                                    {"2,", "2,162.00000,157.40000,U2"},
@@ -111,14 +117,15 @@ TEST_F(MarineAdviceCli, DirectoryAndUserChannelExamples) {
                                                    {"4,", "4,157.10000,157.10000,U4"}});
   v = Cli("validate " + Q(user));
   EXPECT_EQ(v.status, 0) << v.err;
-  EXPECT_EQ(LinesOf(v.out),
-            (std::vector<std::string>{
-                "ADVICE: User channels: row 1: receive 100.00000 MHz is outside the marine VHF band "
-                "156.000-163.275 MHz",
-                "ADVICE: User channels: row 1: transmit 100.00000 MHz is outside the ship transmit band "
-                "156.000-157.425 MHz",
-                "ADVICE: User channels: row 4: 157.10000 MHz simplex is the ship side of the international duplex "
-                "channel 22 (simplex use: channel 1022)"}));
+  EXPECT_EQ(
+      LinesOf(v.out),
+      (std::vector<std::string>{
+          "ADVICE: User channels: row 1: receive 100.00000 MHz is outside the marine VHF band "
+          "156.000-163.275 MHz",
+          "ADVICE: User channels: row 1: transmit 100.00000 MHz is outside the ship transmit band "
+          "156.000-157.425 MHz",
+          "ADVICE: User channels: row 4: 157.10000 MHz simplex is the ship side of the international duplex "
+          "channel 22 (simplex use: channel 1022)"}));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ class PrintCli : public ::testing::Test {
   std::string PdfText(const fs::path& pdf, int first = 0, int last = 0) {
     std::string range;
     if (first > 0) range = " -f " + std::to_string(first) + " -l " + std::to_string(last);
-    const test::ProgramRun r = test::RunProgram("pdftotext", "-raw" + range + " " + Q(pdf) + " -", dir.path());
+    const test::ProgramRun r =
+        test::RunProgram("pdftotext", "-raw" + range + " " + Q(pdf) + " -", dir.path());
     EXPECT_EQ(r.status, 0) << "pdftotext (poppler-utils) failed: " << r.err;
     return r.out;
   }
@@ -53,8 +54,10 @@ class PrintCli : public ::testing::Test {
     const std::regex sheet("^(GI_\\w+): (\\d+) pages? \\((.*)\\)$"), total("^.*\\.pdf: (\\d+) pages?$");
     std::smatch m;
     while (std::getline(in, line)) {
-      if (std::regex_match(line, m, sheet)) c.sheets.emplace_back(m[1].str(), std::stoi(m[2].str()));
-      else if (std::regex_match(line, m, total)) c.total = std::stoi(m[1].str());
+      if (std::regex_match(line, m, sheet))
+        c.sheets.emplace_back(m[1].str(), std::stoi(m[2].str()));
+      else if (std::regex_match(line, m, total))
+        c.total = std::stoi(m[1].str());
     }
     return c;
   }

@@ -57,7 +57,8 @@ TEST_F(SheetCsvCli, ExportOfEveryTreeSheetAndImportOfTheUnchangedCsvsRoundTrip) 
     ++files;
   }
   EXPECT_GE(files, 11);
-  EXPECT_NE(e.err.find("GI_Sheet_WxCh: " + (out / "Weather channels.csv").string()), std::string::npos) << e.err;
+  EXPECT_NE(e.err.find("GI_Sheet_WxCh: " + (out / "Weather channels.csv").string()), std::string::npos)
+      << e.err;
 
   const fs::path work = dir / "work.cln";
   fs::copy_file(initial, work);
@@ -125,7 +126,8 @@ TEST_F(SheetCsvCli, AnOutputThatIsAnInputIsRefused) {
   } cases[] = {
       {"import " + Q(clone) + " --csv " + Q(csv) + " --out " + Q(csv), csv},
       {"import " + Q(clone) + " --csv " + Q(csv) + " --out " + Q(dir / "hard.csv"), csv},
-      {"export " + Q(dir / "plans" / "INT channels.csv") + " --sheet GI_Sheet_IntCh --out " + Q(dir / "plans"),
+      {"export " + Q(dir / "plans" / "INT channels.csv") + " --sheet GI_Sheet_IntCh --out " +
+           Q(dir / "plans"),
        dir / "plans" / "INT channels.csv"},
       {"make-initial " + Q(csv) + " " + data + " " + Q(csv), csv},
   };
@@ -161,7 +163,8 @@ TEST_F(SheetCsvCli, CsvFilesAsSpreadsheetsSaveThem) {
     SCOPED_TRACE(g.name);
     test::WriteFileBytes(dir / g.name, g.text);
     const fs::path out = dir / (std::string(g.name) + ".cln");
-    CliRun r = Cli("import " + Q(initial) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / g.name) + " --out " + Q(out));
+    CliRun r =
+        Cli("import " + Q(initial) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / g.name) + " --out " + Q(out));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("1 cell(s) changed"), std::string::npos) << r.err;
   }
@@ -211,10 +214,11 @@ TEST_F(SheetCsvCli, TheFileNameGuardsThePlanSheets) {
 
   CliRun byName = Cli("import " + Q(clone) + " --csv " + Q(intCsv) + " --out " + Q(dir / "int.cln"));
   EXPECT_EQ(byName.status, 0) << byName.err;
-  EXPECT_NE(Cli("export " + Q(dir / "int.cln") + " --sheet GI_Sheet_IntCh --out -").out.find("\r\n6,,-,-,25 W,Simplex,HARBOUR\r\n"),
+  EXPECT_NE(Cli("export " + Q(dir / "int.cln") + " --sheet GI_Sheet_IntCh --out -")
+                .out.find("\r\n6,,-,-,25 W,Simplex,HARBOUR\r\n"),
             std::string::npos);
-  CliRun forced = Cli("import " + Q(clone) + " --sheet GI_Sheet_UsaCh --force --csv " + Q(intCsv) + " --out " +
-                      Q(dir / "usa.cln"));
+  CliRun forced = Cli("import " + Q(clone) + " --sheet GI_Sheet_UsaCh --force --csv " + Q(intCsv) +
+                      " --out " + Q(dir / "usa.cln"));
   EXPECT_NE(forced.status, 10) << forced.err;
 
   fs::copy_file(intCsv, dir / "mine.csv");
@@ -231,7 +235,8 @@ TEST_F(SheetCsvCli, ImportRefusesWhatWouldBeStoredOtherwise) {
   dsc = ReplaceLine(dsc, "1,", "1,211234567,jack");
   test::WriteFileBytes(dir / "dsc.csv", dsc);
   const fs::path out = dir / "out.cln";
-  CliRun r = Cli("import " + Q(initial) + " --sheet GI_Sheet_DscIndId --csv " + Q(dir / "dsc.csv") + " --out " + Q(out));
+  CliRun r = Cli("import " + Q(initial) + " --sheet GI_Sheet_DscIndId --csv " + Q(dir / "dsc.csv") +
+                 " --out " + Q(out));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("2,3: jack: would be stored as \"JacK\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("cell(s) changed"), std::string::npos) << r.err;
@@ -240,16 +245,19 @@ TEST_F(SheetCsvCli, ImportRefusesWhatWouldBeStoredOtherwise) {
   std::string options = Cli("export " + Q(initial) + " --sheet GI_Sheet_Option --out -").out;
   options = ReplaceLine(options, "INT channel plan,", "INT channel plan,Off");
   test::WriteFileBytes(dir / "options.csv", options);
-  r = Cli("import " + Q(initial) + " --sheet GI_Sheet_Option --csv " + Q(dir / "options.csv") + " --out " + Q(out));
+  r = Cli("import " + Q(initial) + " --sheet GI_Sheet_Option --csv " + Q(dir / "options.csv") + " --out " +
+          Q(out));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(": Off: information only, not a setting: it cannot be changed"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": Off: information only, not a setting: it cannot be changed"), std::string::npos)
+      << r.err;
   EXPECT_FALSE(fs::exists(out));
 
   // A control byte is shown, not cut off with the reason.
   std::string user = Cli("export " + Q(initial) + " --sheet GI_Sheet_FreeCh --out -").out;
   user = ReplaceLine(user, "1,", std::string("1,156.8\0junk", 12));
   test::WriteFileBytes(dir / "user.csv", user);
-  r = Cli("import " + Q(initial) + " --sheet GI_Sheet_FreeCh --csv " + Q(dir / "user.csv") + " --out " + Q(out));
+  r = Cli("import " + Q(initial) + " --sheet GI_Sheet_FreeCh --csv " + Q(dir / "user.csv") + " --out " +
+          Q(out));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(",2: 156.8\\x00junk: not a frequency in MHz"), std::string::npos) << r.err;
 }
@@ -263,16 +271,19 @@ TEST_F(SheetCsvCli, MakerSheetsImportOnlyInMakerMode) {
   ee.replace(row0, ee.find(',', row0 + 2) - row0, "0,FF");
   test::WriteFileBytes(dir / "ee.csv", ee);
   const fs::path out = dir / "out.cln";
-  CliRun plain = Cli("import " + Q(initial) + " --sheet GI_Sheet_EeDebugWin --csv " + Q(dir / "ee.csv") + " --out " + Q(out));
+  CliRun plain = Cli("import " + Q(initial) + " --sheet GI_Sheet_EeDebugWin --csv " + Q(dir / "ee.csv") +
+                     " --out " + Q(out));
   EXPECT_EQ(plain.status, 10);
   EXPECT_NE(plain.err.find("imports only with --maker"), std::string::npos) << plain.err;
-  CliRun maker = Cli("import " + Q(initial) + " --maker --sheet GI_Sheet_EeDebugWin --csv " + Q(dir / "ee.csv") +
-                     " --out " + Q(out));
+  CliRun maker = Cli("import " + Q(initial) + " --maker --sheet GI_Sheet_EeDebugWin --csv " +
+                     Q(dir / "ee.csv") + " --out " + Q(out));
   EXPECT_EQ(maker.status, 1);
   EXPECT_NE(maker.err.find("2,2: FF: would be stored as \"E6\""), std::string::npos) << maker.err;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(Cli("import " + Q(initial) + " --sheet GI_Sheet_MakerAdj --csv " + Q(dir / "ee.csv")).status, 10);
-  EXPECT_EQ(Cli("import " + Q(initial) + " --sheet GI_Sheet_CloneInfo --maker --csv " + Q(dir / "ee.csv")).status, 10);
+  EXPECT_EQ(
+      Cli("import " + Q(initial) + " --sheet GI_Sheet_CloneInfo --maker --csv " + Q(dir / "ee.csv")).status,
+      10);
 }
 
 // Opening a file can change bytes by the radio's rules: import says so
@@ -294,7 +305,8 @@ TEST_F(SheetCsvCli, BytesChangedByOpeningAreReported) {
   const std::string csv = Cli("export " + Q(odd) + " --sheet GI_Sheet_Option --out -").out;
   test::WriteFileBytes(dir / "options.csv", csv);
   const fs::path out = dir / "out.cln";
-  CliRun r = Cli("import " + Q(odd) + " --sheet GI_Sheet_Option --csv " + Q(dir / "options.csv") + " --out " + Q(out));
+  CliRun r = Cli("import " + Q(odd) + " --sheet GI_Sheet_Option --csv " + Q(dir / "options.csv") + " --out " +
+                 Q(out));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("0 cell(s) changed\nopening the file changed 1 byte(s)"), std::string::npos) << r.err;
   EXPECT_EQ(Cli("diff " + Q(odd) + " " + Q(out)).out, "03E0 : 07 -> 20\n");
@@ -317,7 +329,8 @@ TEST_F(SheetCsvCli, ImportThatLeavesDataErrorsSavesAndSaysSo) {
     const std::string csv = Cli("export " + Q(initial) + " --sheet " + c.sheet + " --out -").out;
     test::WriteFileBytes(dir / "in.csv", ReplaceLine(csv, c.prefix, c.row));
     const fs::path out = dir / (std::string(c.sheet) + ".cln");
-    CliRun r = Cli("import " + Q(initial) + " --sheet " + c.sheet + " --csv " + Q(dir / "in.csv") + " --out " + Q(out));
+    CliRun r = Cli("import " + Q(initial) + " --sheet " + c.sheet + " --csv " + Q(dir / "in.csv") +
+                   " --out " + Q(out));
     EXPECT_EQ(r.status, 30) << r.err;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("was saved, but its data has the errors above"), std::string::npos) << r.err;
@@ -333,7 +346,8 @@ TEST_F(SheetCsvCli, RefusedCellsAreReportedAndNothingIsSavedWithoutPartial) {
   csv = ReplaceLine(csv, "3,", "3,162.4750 MHz,Sometimes,WX3");
   test::WriteFileBytes(dir / "wx.csv", csv);
   const fs::path out = dir / "out.cln";
-  CliRun i = Cli("import " + Q(initial) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / "wx.csv") + " --out " + Q(out));
+  CliRun i =
+      Cli("import " + Q(initial) + " --sheet GI_Sheet_WxCh --csv " + Q(dir / "wx.csv") + " --out " + Q(out));
   EXPECT_EQ(i.status, 1);
   EXPECT_NE(i.err.find("4,3: Sometimes: not in the list"), std::string::npos) << i.err;
   EXPECT_NE(i.err.find("nothing saved"), std::string::npos);

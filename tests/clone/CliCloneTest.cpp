@@ -26,9 +26,7 @@ namespace {
 
 using CliRun = test::ProgramRun;
 
-CliRun RunCli(const test::TempDir& dir, const std::string& args) {
-  return test::RunCli(args, dir.path());
-}
+CliRun RunCli(const test::TempDir& dir, const std::string& args) { return test::RunCli(args, dir.path()); }
 
 TEST(CliClone, ReadWriteAndInfoAgainstTheSimulator) {
   test::TempDir dir;
@@ -115,7 +113,8 @@ TEST(CliClone, WriteVerifyReadsBackAndReportsEveryDifferingByte) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.err.find("VERIFY FAILED: 1 byte(s)"), std::string::npos) << r.err;
     // Like every failed transfer, it names its serial traces.
-    EXPECT_NE(r.err.find("Serial trace (read-back): " + (dir / "cache" / "twk208").string()), std::string::npos)
+    EXPECT_NE(r.err.find("Serial trace (read-back): " + (dir / "cache" / "twk208").string()),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("Serial trace (write): "), std::string::npos) << r.err;
   }
@@ -137,7 +136,8 @@ TEST(CliClone, ReadAndWriteLeaveBackups) {
   // The radio holds the initial image with two bytes changed.
   EepromImage radio;
   ASSERT_EQ(LoadCloneFile((test::SourceDir() / "resources" / "TWK208_Initial.cln").string(),
-                          EepromImage::kModelSize, radio, nullptr), 0);
+                          EepromImage::kModelSize, radio, nullptr),
+            0);
   radio.SetByte(0x3E2, static_cast<std::uint8_t>(radio.GetByte(0x3E2) ^ 0x01));
   radio.SetByte(0x123, radio.GetByte(0x123) ^ 0x5A);
   const auto served = dir / "radio.cln";
@@ -162,9 +162,10 @@ TEST(CliClone, ReadAndWriteLeaveBackups) {
   ASSERT_EQ(write.status, 0) << write.err;
   backups = Backups(dir);
   ASSERT_EQ(backups.size(), 2u);
-  ASSERT_EQ(std::count_if(backups.begin(), backups.end(), [](const auto& p) {
-              return p.filename().string().find("_write_") != std::string::npos;
-            }), 1);
+  ASSERT_EQ(
+      std::count_if(backups.begin(), backups.end(),
+                    [](const auto& p) { return p.filename().string().find("_write_") != std::string::npos; }),
+      1);
   const auto written = *std::find_if(backups.begin(), backups.end(), [](const auto& p) {
     return p.filename().string().find("_write_") != std::string::npos;
   });
@@ -197,9 +198,8 @@ TEST(CliClone, HighSpeedReadAndWriteMatchTheStandardOnes) {
     test::SimProcess sim(flags);
     if (!sim.Ok()) return "simulator did not start";
     const std::string args = " --port '" + sim.Path() + "'" + (high ? " --speed high" : "");
-    CliRun r = test::RunCli(write ? "write" + args + " " + initial
-                                  : "read" + args + " --out " + test::Quoted(file),
-                            scratch);
+    CliRun r = test::RunCli(
+        write ? "write" + args + " " + initial : "read" + args + " --out " + test::Quoted(file), scratch);
     if (r.status != 0 || r.err.find("high speed") != std::string::npos)  // no fallback either
       return "status " + std::to_string(r.status) + ": " + r.err;
     return test::ReadFileBytes(file);
@@ -271,8 +271,7 @@ TEST(CliClone, ExitStatusesOfFailures) {
     CliRun r = RunCli(dir, "info --port '" + sim.Path() + "'");
     EXPECT_EQ(r.status, 5);
     EXPECT_NE(r.err.find("(error 5)"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Serial trace: " + (dir / "cache" / "twk208").string()), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Serial trace: " + (dir / "cache" / "twk208").string()), std::string::npos) << r.err;
   }
   {
     test::SimProcess sim({"--bad-marker"});
@@ -288,8 +287,7 @@ TEST(CliClone, ExitStatusesOfFailures) {
   EXPECT_EQ(port.status, 2);
   EXPECT_NE(port.err.find("could not be opened"), std::string::npos) << port.err;
   // The advice for a missing device: it says so and lists what is there.
-  EXPECT_NE(port.err.find("There is no device " + (dir / "nothing").string()), std::string::npos)
-      << port.err;
+  EXPECT_NE(port.err.find("There is no device " + (dir / "nothing").string()), std::string::npos) << port.err;
   EXPECT_NE(port.err.find("present now"), std::string::npos) << port.err;
   EXPECT_EQ(RunCli(dir, "info --port 0").status, 64);  // usage
   EXPECT_EQ(RunCli(dir, "info --port 1 --speed fast").status, 64);
@@ -314,7 +312,8 @@ TEST(CliClone, ReadChecksTheDestinationBeforeTheTransfer) {
 TEST(CliClone, WriteNamesTheMakerCellsItDoesNotSend) {
   test::TempDir dir;
   const std::string initial = test::Quoted(test::SourceDir() / "resources" / "TWK208_Initial.cln");
-  CliRun e = RunCli(dir, "export " + initial + " --sheet GI_Sheet_MakerAdj --out " + test::Quoted(dir / "m.csv"));
+  CliRun e =
+      RunCli(dir, "export " + initial + " --sheet GI_Sheet_MakerAdj --out " + test::Quoted(dir / "m.csv"));
   ASSERT_EQ(e.status, 0) << e.err;
   std::string csv = test::ReadFileBytes(dir / "m.csv");
   const std::size_t at = csv.find("\"DSC modulation level, 1300 Hz\",");
@@ -324,8 +323,8 @@ TEST(CliClone, WriteNamesTheMakerCellsItDoesNotSend) {
   csv.replace(value, before.size(), before == "77" ? "78" : "77");
   test::WriteFileBytes(dir / "m.csv", csv);
   const auto file = dir / "maker.cln";
-  CliRun i = RunCli(dir, "import " + initial + " --maker --sheet GI_Sheet_MakerAdj --csv " + test::Quoted(dir / "m.csv") +
-                             " --out " + test::Quoted(file));
+  CliRun i = RunCli(dir, "import " + initial + " --maker --sheet GI_Sheet_MakerAdj --csv " +
+                             test::Quoted(dir / "m.csv") + " --out " + test::Quoted(file));
   ASSERT_EQ(i.status, 0) << i.err;
   test::SimProcess sim({});
   ASSERT_TRUE(sim.Ok());

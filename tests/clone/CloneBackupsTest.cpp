@@ -79,7 +79,8 @@ TEST(CloneBackups, SavedWithTheAtomicWriterAndNeverOverwritten) {
   const std::time_t now = At(2026, 12, 10, 14, 3, 22);
   const BackupResult first = SaveCloneBackup(image, BackupKind::Read, Radio(0x21), folder, now);
   ASSERT_EQ(first.code, 0);
-  EXPECT_EQ(fs::path(first.path).filename().string(), BackupFileName(BackupKind::Read, RadioKey(Radio(0x21)), now));
+  EXPECT_EQ(fs::path(first.path).filename().string(),
+            BackupFileName(BackupKind::Read, RadioKey(Radio(0x21)), now));
   EepromImage back;
   ASSERT_EQ(LoadCloneFile(first.path, EepromImage::kModelSize, back, nullptr), 0);
   for (int a = 0; a < 0x1000; ++a) ASSERT_EQ(back.GetByte(a), image.GetByte(a)) << a;
@@ -123,8 +124,8 @@ TEST(CloneBackups, PrunedByAgeKeepingEachRadiosFirstBackupAndFirstRead) {
       {At(2023, 8, 7), BackupKind::Write, "unknown", false, "aged out"},
   };
   for (const auto& f : files) test::WriteFileBytes(dir / BackupFileName(f.kind, f.key, f.when), "x");
-  test::WriteFileBytes(dir / "boat.cln", "x");             // the user's own file
-  test::WriteFileBytes(dir / "TW-K208_notes.cln", "x");    // not a backup's name
+  test::WriteFileBytes(dir / "boat.cln", "x");           // the user's own file
+  test::WriteFileBytes(dir / "TW-K208_notes.cln", "x");  // not a backup's name
   const auto removed = PruneBackups(dir.path().string(), At(2026, 12, 10));
   EXPECT_EQ(removed.size(), 4u);
   for (const auto& f : files) {

@@ -63,7 +63,9 @@ struct Rig {
       done = true;
     };
   }
-  bool Run(std::int64_t limit = 20000) { return clock.RunUntil([&] { return done; }, limit); }
+  bool Run(std::int64_t limit = 20000) {
+    return clock.RunUntil([&] { return done; }, limit);
+  }
   void ExpectIdleAndClosed() {
     EXPECT_FALSE(engine.Busy());
     EXPECT_FALSE(line.isOpen);
@@ -203,11 +205,7 @@ TEST(CloneEngine, ReadFailuresEndWithTheirResultCode) {
          });
        },
        CloneCode::FrameError},
-      {"E5 count one too high",
-       [] {
-         return MemoryDump(nullptr, 257);
-       },
-       CloneCode::CountError},
+      {"E5 count one too high", [] { return MemoryDump(nullptr, 257); }, CloneCode::CountError},
       {"wrong maker name",
        [] {
          Bytes b = MemoryDump(nullptr, -1);
@@ -388,8 +386,7 @@ TEST(CloneEngine, WriteSendsTheRangeListAndEndsWithTheE6Status) {
     EXPECT_EQ(rig.writeRecords, c.records);
     EXPECT_EQ(rig.engine.DataBytes(), c.maker ? 4096 : 0xFEC);
     ASSERT_EQ(rig.writeEnd.size(), 15u);
-    EXPECT_EQ(std::string(rig.writeEnd.begin() + 4, rig.writeEnd.end()),
-              std::string("Zelt Inc.") + c.count);
+    EXPECT_EQ(std::string(rig.writeEnd.begin() + 4, rig.writeEnd.end()), std::string("Zelt Inc.") + c.count);
     // The whole wire, byte by byte: speed change, E3, the records, E5.
     Bytes wire(20, 0xFE);
     for (int b : {0xEE, 0xEF, 0xE8, 0x29, 0x89, 0x00, 0x00, 0x01, 0x30, 0x43, 0xFD})
@@ -461,7 +458,8 @@ TEST(CloneEngine, DataRecordsStreamWithAtMost128BytesOfEchoOutstanding) {
   EepromImage image(EepromImage::kModelSize);
   ASSERT_TRUE(rig.engine.StartWrite(image, WriteRangeList(true), rig.Done()));
   // Let the speed change, the reopen and E3 go through with a prompt echo.
-  ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.engine.CurrentState() == cmcCloneEngine::kSendData; }, 5000));
+  ASSERT_TRUE(
+      rig.clock.RunUntil([&] { return rig.engine.CurrentState() == cmcCloneEngine::kSendData; }, 5000));
   rig.line.holdEcho = true;
   const std::size_t before = rig.line.sent.size();
   rig.clock.Advance(10);  // the first data step
@@ -487,7 +485,8 @@ TEST(CloneEngine, RecordsStagedWhileThePortIsBusyGoOutOnceItDrains) {
   EepromImage image(EepromImage::kModelSize);
   const CloneRangeList oneBlock{{0x000, 0x00F}, {1, 0}};
   ASSERT_TRUE(rig.engine.StartWrite(image, oneBlock, rig.Done()));
-  ASSERT_TRUE(rig.clock.RunUntil([&] { return rig.engine.CurrentState() == cmcCloneEngine::kSendData; }, 5000));
+  ASSERT_TRUE(
+      rig.clock.RunUntil([&] { return rig.engine.CurrentState() == cmcCloneEngine::kSendData; }, 5000));
   rig.line.outq = 1000;  // the driver is busy: the record is only staged
   rig.clock.Advance(50);
   EXPECT_EQ(rig.writeRecords, 0);
@@ -513,7 +512,9 @@ TEST(CloneEngine, HexTextAndRecordText) {
   const Bytes zero(16, 0);
   EXPECT_EQ(RecordText(0x0010, zero.data(), 16), "001010" + std::string(32, '0') + "E0");
   const Bytes abc = {0x41, 0x42, 0x43};
-  EXPECT_EQ(RecordText(0x0123, abc.data(), 3), "012303414243" "13");
+  EXPECT_EQ(RecordText(0x0123, abc.data(), 3),
+            "012303414243"
+            "13");
   EXPECT_EQ(RangeListBytes(WriteRangeList(false)), 0xFEC);
   EXPECT_EQ(RangeListBytes(ReadRangeList()), 0x1000);
 }

@@ -18,19 +18,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct FakeLine {
   bool openOk = true;
-  int refuseBaud = 0;               // opens at this line rate fail
+  int refuseBaud = 0;  // opens at this line rate fail
   bool isOpen = false;
   int opens = 0;
   std::vector<std::string> openPaths;
   std::vector<LineSettings> openLines;
-  std::vector<int> chunks;          // sizes handed to Write
-  Bytes sent;                       // everything written, in order
-  std::deque<std::uint8_t> input;   // bytes waiting to be read
-  int outq = 0;                     // driver transmit queue level
-  int outqPerWrite = 0;             // a write raises outq by this fraction (0: stays)
-  int shortWriteAt = -1;            // the write with this index comes up short
+  std::vector<int> chunks;         // sizes handed to Write
+  Bytes sent;                      // everything written, in order
+  std::deque<std::uint8_t> input;  // bytes waiting to be read
+  int outq = 0;                    // driver transmit queue level
+  int outqPerWrite = 0;            // a write raises outq by this fraction (0: stays)
+  int shortWriteAt = -1;           // the write with this index comes up short
   bool echo = true;
-  bool holdEcho = false;            // echo bytes queue in `heldEcho` instead
+  bool holdEcho = false;  // echo bytes queue in `heldEcho` instead
   Bytes heldEcho;
   // Called with every frame the program completes (0xFE .. before 0xFD);
   // returns the radio's answer.

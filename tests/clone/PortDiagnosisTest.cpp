@@ -30,9 +30,7 @@ class PortHints : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(text.SetFile((test::SourceDir() / "resources" / "TWK208.OVL").string()));
   }
-  bool Has(const std::string& hint, const std::string& part) {
-    return hint.find(part) != std::string::npos;
-  }
+  bool Has(const std::string& hint, const std::string& part) { return hint.find(part) != std::string::npos; }
   TextStore text;
 };
 
@@ -58,19 +56,18 @@ TEST_F(PortHints, PermissionNamesTheGroupOnlyWhenJoiningItHelps) {
     const char* key;        // the advice given
     bool namesGroupToJoin;  // "usermod -aG <group>"
   } cases[] = {
-      {"660 dialout, not a member", 0660, 20, "dialout", false, false,
-       "GI_AppMess_PortHint_JoinGroup", true},
+      {"660 dialout, not a member", 0660, 20, "dialout", false, false, "GI_AppMess_PortHint_JoinGroup", true},
       {"660 uucp, not a member", 0660, 14, "uucp", false, false, "GI_AppMess_PortHint_JoinGroup", true},
       {"660 dialout, member since this session began", 0660, 20, "dialout", true, false,
        "GI_AppMess_PortHint_Relogin", false},
-      {"660 dialout, member, refused anyway", 0660, 20, "dialout", true, true,
-       "GI_AppMess_PortHint_Refused", false},
+      {"660 dialout, member, refused anyway", 0660, 20, "dialout", true, true, "GI_AppMess_PortHint_Refused",
+       false},
       {"600 root:root", 0600, 0, "root", false, false, "GI_AppMess_PortHint_OwnerOnly", false},
       {"660 with group root", 0660, 0, "root", false, false, "GI_AppMess_PortHint_OwnerOnly", false},
       {"640 dialout: the group only reads", 0640, 20, "dialout", false, false,
        "GI_AppMess_PortHint_OwnerOnly", false},
-      {"620 tty: the group only writes", 0620, 5, "tty", false, false,
-       "GI_AppMess_PortHint_OwnerOnly", false},
+      {"620 tty: the group only writes", 0620, 5, "tty", false, false, "GI_AppMess_PortHint_OwnerOnly",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,8 +117,10 @@ TEST_F(PortHints, MissingDeviceListsThePortsPresentAndNamesBrlttyForUsb) {
   f.brltty = {{812, "brltty"}};
   std::string hint = PortHintText(text, f);
   EXPECT_TRUE(Has(hint, "There is no device /dev/ttyUSB0.")) << hint;
-  EXPECT_TRUE(Has(hint, "\n    Built-in serial port (/dev/ttyS0) - COM1\n"
-                        "    USB-Serial Controller (/dev/ttyUSB1) - COM6")) << hint;
+  EXPECT_TRUE(Has(hint,
+                  "\n    Built-in serial port (/dev/ttyS0) - COM1\n"
+                  "    USB-Serial Controller (/dev/ttyUSB1) - COM6"))
+      << hint;
   EXPECT_TRUE(Has(hint, "brltty is running (brltty (process 812))")) << hint;
   EXPECT_TRUE(Has(hint, "sudo apt remove brltty")) << hint;
 
@@ -144,8 +143,10 @@ TEST_F(PortHints, BusyDeviceNamesItsHolders) {
   f.device = "/dev/ttyUSB0";
   f.holders = {{4242, "minicom"}, {4300, "screen"}};
   std::string hint = PortHintText(text, f);
-  EXPECT_TRUE(Has(hint, "Another program is using /dev/ttyUSB0: minicom (process 4242), "
-                        "screen (process 4300).")) << hint;
+  EXPECT_TRUE(Has(hint,
+                  "Another program is using /dev/ttyUSB0: minicom (process 4242), "
+                  "screen (process 4300)."))
+      << hint;
   EXPECT_FALSE(Has(hint, "ModemManager"));
   f.holders = {{612, "ModemManager"}};
   EXPECT_TRUE(Has(PortHintText(text, f), text.GetSectionText("GI_AppMess_PortHint_ModemManager")));

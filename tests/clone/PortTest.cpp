@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "FakeSerial.h"
 #include "clone/cmcPort.h"
 #include "common/ManualClock.h"
 #include "common/TestSupport.h"
-#include "FakeSerial.h"
 
 namespace twk {
 namespace {
@@ -25,7 +25,7 @@ TEST(cmcPort, OpenMapsTheNumberAndRefusesASecondOpen) {
   EXPECT_EQ(line.openPaths.back(), "/dev/pts/9");
   EXPECT_EQ(port.WriteMultiplier(), 10);
   port.Close();
-  port.Close();  // harmless
+  port.Close();                                // harmless
   EXPECT_FALSE(port.Open(300, "9600,N,8,1"));  // no device for that number
   line.openOk = false;
   EXPECT_FALSE(port.Open(2, "9600,N,8,1"));
@@ -43,7 +43,7 @@ TEST(cmcPort, PumpHandsTheDriver1024ByteChunksOnlyWhenItsQueueIsEmpty) {
   for (int i = 0; i < 3000; ++i) data[i] = static_cast<std::uint8_t>(i);
   port.Write(data.data(), 3000);
   ASSERT_EQ(line.chunks, (std::vector<int>{1024}));  // the first run is immediate
-  EXPECT_EQ(port.Pending(), 3000);                    // 1024 in the driver + 1976 buffered
+  EXPECT_EQ(port.Pending(), 3000);                   // 1024 in the driver + 1976 buffered
   clock.Advance(100);
   EXPECT_EQ(line.chunks.size(), 1u);  // the queue is busy: nothing more
   line.outq = 0;

@@ -42,7 +42,7 @@ inline std::uint8_t Pattern(int a) { return static_cast<std::uint8_t>(a * 3 + 1)
 // The radio's whole memory as records, with a hook to change single frames,
 // followed by the E5 frame with `count` (none when negative).
 inline Bytes MemoryDump(const std::function<void(int address, Bytes& frame)>& edit = nullptr,
-                 int count = 256) {
+                        int count = 256) {
   Bytes all;
   for (int a = 0; a < 0x1000; a += 16) {
     Bytes d(16);

@@ -49,8 +49,7 @@ class FakeSystem {
   }
   // A USB device with its attributes (empty ones left out).
   fs::path UsbDevice(const std::string& path, const std::string& vid, const std::string& pid,
-                     const std::string& maker, const std::string& product,
-                     const std::string& serial) {
+                     const std::string& maker, const std::string& product, const std::string& serial) {
     const fs::path d = sys_ / "devices" / "pci0000:00" / "0000:00:14.0" / path;
     File(d / "uevent", "DEVTYPE=usb_device\nDRIVER=usb\n");
     if (!vid.empty()) File(d / "idVendor", vid + "\n");
@@ -63,8 +62,8 @@ class FakeSystem {
   fs::path UsbInterface(const fs::path& device, const std::string& name, const std::string& driver,
                         const std::string& product) {
     const fs::path d = device / name;
-    File(d / "uevent", "DEVTYPE=usb_interface\nDRIVER=" + driver + "\nPRODUCT=" + product +
-                           "\nINTERFACE=255/0/0\n");
+    File(d / "uevent",
+         "DEVTYPE=usb_interface\nDRIVER=" + driver + "\nPRODUCT=" + product + "\nINTERFACE=255/0/0\n");
     Link(d / "driver", Driver("usb", driver));
     return d;
   }
@@ -79,8 +78,8 @@ class FakeSystem {
 // with a UART, ttyS1 without one, ttyS2 without a device node, and the
 // usual terminals without a device.
 void BuildComputer(FakeSystem& s) {
-  const fs::path prolific = s.UsbDevice("usb1/1-1", "067b", "2303", "Prolific Technology Inc.",
-                                        "USB-Serial Controller", "");
+  const fs::path prolific =
+      s.UsbDevice("usb1/1-1", "067b", "2303", "Prolific Technology Inc.", "USB-Serial Controller", "");
   const fs::path ifc = s.UsbInterface(prolific, "1-1:1.0", "pl2303", "67b/2303/300");
   s.File(ifc / "ttyUSB0" / "uevent", "DEVNAME=ttyUSB0\n");
   s.Link(ifc / "ttyUSB0" / "driver", s.Driver("usb-serial", "pl2303"));
@@ -135,8 +134,8 @@ TEST(SerialPorts, ListFromSysfs) {
       {"ttyUSB0", SerialPortKind::UsbSerial, 5, 0x067b, 0x2303, "pl2303", "USB-Serial Controller",
        "Prolific Technology Inc.", ""},
       {"ttyUSB10", SerialPortKind::UsbSerial, 15, 0x1a86, 0x7523, "ch341-uart", "", "", ""},
-      {"ttyACM0", SerialPortKind::UsbModem, 133, 0x2341, 0x0043, "cdc_acm", "Clone Cable",
-       "Harbour Tools", "A1B2"},
+      {"ttyACM0", SerialPortKind::UsbModem, 133, 0x2341, 0x0043, "cdc_acm", "Clone Cable", "Harbour Tools",
+       "A1B2"},
   };
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const auto& p = ports[i];
@@ -162,8 +161,8 @@ TEST(SerialPorts, NoSysfsGivesNoPorts) {
 
 TEST(SerialPorts, ComNumberOfADeviceIsTheReverseOfTheMapping) {
   for (int com = 1; com <= 256; ++com) ASSERT_EQ(ComPortOfDevice(PortDevicePath(com)), com) << com;
-  for (const char* other : {"/dev/ttyS4", "/dev/ttyUSB128", "/dev/ttyACM124", "/dev/ttyAMA0",
-                            "/dev/pts/3", "/dev/ttyUSB", "ttyUSB0", ""})
+  for (const char* other : {"/dev/ttyS4", "/dev/ttyUSB128", "/dev/ttyACM124", "/dev/ttyAMA0", "/dev/pts/3",
+                            "/dev/ttyUSB", "ttyUSB0", ""})
     EXPECT_EQ(ComPortOfDevice(other), 0) << other;
 }
 

@@ -123,8 +123,8 @@ TEST(LineSettings, ParsesTheFourFields) {
     int baud, bits, stop;
     bool parity;
   } cases[] = {
-      {"9600,N,8,1", 9600, 8, 0, false}, {"4800,n,8,1", 4800, 8, 0, false},
-      {"9600,N,3,1", 9600, 4, 0, false}, {"9600,N,9,2", 9600, 8, 2, false},
+      {"9600,N,8,1", 9600, 8, 0, false},     {"4800,n,8,1", 4800, 8, 0, false},
+      {"9600,N,3,1", 9600, 4, 0, false},     {"9600,N,9,2", 9600, 8, 2, false},
       {"38400,N,7,1.5", 38400, 7, 1, false}, {"9600,O,8,x", 9600, 8, 0, true},
   };
   for (const auto& c : cases) {
@@ -143,9 +143,14 @@ TEST(PortNames, NumbersMapToDevicesAndPathsPassThrough) {
 #ifdef _WIN32
   } map[] = {{1, "\\\\.\\COM1"}, {12, "\\\\.\\COM12"}, {256, "\\\\.\\COM256"}, {0, ""}, {257, ""}};
 #else
-  } map[] = {{1, "/dev/ttyS0"},    {4, "/dev/ttyS3"},      {5, "/dev/ttyUSB0"},
-             {132, "/dev/ttyUSB127"}, {133, "/dev/ttyACM0"}, {256, "/dev/ttyACM123"},
-             {0, ""},              {257, ""}};
+  } map[] = {{1, "/dev/ttyS0"},
+             {4, "/dev/ttyS3"},
+             {5, "/dev/ttyUSB0"},
+             {132, "/dev/ttyUSB127"},
+             {133, "/dev/ttyACM0"},
+             {256, "/dev/ttyACM123"},
+             {0, ""},
+             {257, ""}};
 #endif
   for (const auto& c : map) EXPECT_EQ(PortDevicePath(c.n), c.path) << c.n;
 #ifdef _WIN32
@@ -159,9 +164,9 @@ TEST(PortNames, NumbersMapToDevicesAndPathsPassThrough) {
     bool ok;
     int n;
     const char* path;
-  } args[] = {{"5", true, 5, ""},          {"COM12", true, 12, ""},
-              {"/dev/pts/3", true, 0, "/dev/pts/3"}, {"0", false, 0, ""},
-              {"257", false, 0, ""},       {"x1", false, 0, ""}, {"", false, 0, ""}};
+  } args[] = {{"5", true, 5, ""},  {"COM12", true, 12, ""}, {"/dev/pts/3", true, 0, "/dev/pts/3"},
+              {"0", false, 0, ""}, {"257", false, 0, ""},   {"x1", false, 0, ""},
+              {"", false, 0, ""}};
   for (const auto& a : args) {
     int n = -1;
     std::string p = "junk";

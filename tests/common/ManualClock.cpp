@@ -26,8 +26,8 @@ void ManualClock::Stop(TimerId id) {
 void ManualClock::Destroy(TimerId id) { timers_.erase(id); }
 
 int ManualClock::RunningTimers() const {
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                        [](const auto& t) { return t.second.running; }));
+  return static_cast<int>(
+      std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t.second.running; }));
 }
 
 void ManualClock::Advance(std::int64_t ms) {

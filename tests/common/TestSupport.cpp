@@ -31,8 +31,8 @@ std::string FatalTextOf(const std::function<void()>& fn) {
   return "";
 }
 
-MsgAnswer ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
-                                      MsgIcon icon, MsgButtons buttons) {
+MsgAnswer ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                      MsgButtons buttons) {
   shown.push_back({text, caption, icon, buttons});
   if (!answers.empty()) {
     MsgAnswer a = answers.front();
@@ -47,8 +47,8 @@ TempDir::TempDir() {
   // A new folder of a random name: create_directory fails on one that exists.
   std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    const auto p = std::filesystem::temp_directory_path() /
-                   ("twk208-test-" + std::to_string(random() % 100000000));
+    const auto p =
+        std::filesystem::temp_directory_path() / ("twk208-test-" + std::to_string(random() % 100000000));
     if (std::filesystem::create_directory(p)) path_ = p;
   }
   if (path_.empty()) throw std::runtime_error("no temporary folder");
@@ -81,8 +81,8 @@ EndedProcess::EndedProcess() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &info))
+  if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &info))
     throw std::runtime_error("cannot start cmd.exe");
   ::CloseHandle(info.hThread);
   ::WaitForSingleObject(info.hProcess, INFINITE);
@@ -127,8 +127,10 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
 std::string Quoted(const std::filesystem::path& p) {
   std::string out = "'";
   for (char c : p.string()) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -137,8 +139,8 @@ ProgramRun RunProgram(const std::filesystem::path& exe, const std::string& args,
                       const std::filesystem::path& scratch) {
   const auto out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   const std::string cmd = "XDG_CACHE_HOME=" + Quoted(scratch / "cache") +
-                          " XDG_DATA_HOME=" + Quoted(scratch / "data") + " " + Quoted(exe) +
-                          " " + args + " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+                          " XDG_DATA_HOME=" + Quoted(scratch / "data") + " " + Quoted(exe) + " " + args +
+                          " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
   const int raw = std::system(cmd.c_str());
   ProgramRun r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -17,8 +17,7 @@ EepromImage Image(std::uint8_t fill) {
 }
 
 // Runs one change through Begin/End as an action does.
-bool Change(ChangeHistory& h, EepromImage& image, int address, std::uint8_t value,
-            const std::string& name) {
+bool Change(ChangeHistory& h, EepromImage& image, int address, std::uint8_t value, const std::string& name) {
   h.Begin(image);
   image.SetByte(address, value);
   return h.End(image, [&] { return name; });
@@ -75,7 +74,10 @@ TEST(ChangeHistory, ChangesThatChangeNothingAreNotRecorded) {
   h.Begin(image);
   image.SetByte(5, 9);
   image.SetByte(5, 0);  // and back
-  EXPECT_FALSE(h.End(image, [&] { asked = true; return std::string("X"); }));
+  EXPECT_FALSE(h.End(image, [&] {
+    asked = true;
+    return std::string("X");
+  }));
   EXPECT_FALSE(asked) << "the name is only made for a step";
   EXPECT_FALSE(h.Record("Y", image, image));
   Change(h, image, 1, 1, "A");
@@ -102,10 +104,10 @@ TEST(ChangeHistory, NestedActionsAreOneStepNamedByTheOutermost) {
 TEST(ChangeHistory, TheSavedPointFollowsUndoAndRedo) {
   struct Case {
     const char* what;
-    int changes;    // steps recorded after opening
-    int savedAt;    // steps done when saved (-1: never saved after opening)
+    int changes;  // steps recorded after opening
+    int savedAt;  // steps done when saved (-1: never saved after opening)
     int undos;
-    bool newChange; // a new change after the undos
+    bool newChange;  // a new change after the undos
     bool atSaved;
   };
   const Case cases[] = {
@@ -173,7 +175,7 @@ TEST(ChangeHistory, AmendedStatesAreWhereUndoAndRedoComeBack) {
   EepromImage image = Image(0);
   Change(h, image, 1, 1, "A");
   Change(h, image, 2, 2, "B");
-  h.Undo(image);  // at the state after A
+  h.Undo(image);               // at the state after A
   image.SetByte(0x300, 0x33);  // a normalizing pass before a save
   h.Amend(image);
   const EepromImage normalized = image;
@@ -213,14 +215,14 @@ TEST(ChangeHistory, TheBoundDropsTheOldestSteps) {
     while (h.Undo(image) != nullptr) {
     }
     // The oldest steps went: undo stops at the state before the oldest kept.
-    for (int i = 0; i < 10; ++i)
-      EXPECT_EQ(image.GetByte(i), i < static_cast<int>(10 - c.kept) ? 1 : 0) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(image.GetByte(i), i < static_cast<int>(10 - c.kept) ? 1 : 0) << i;
     EXPECT_FALSE(h.AtSavedPoint()) << "the opened state went with the oldest step";
   }
   // The default bound: 1,000 steps of 4 KB images stay within 16 MB.
   ChangeHistory h;
   EepromImage image = Image(0);
-  for (int i = 0; i < 1005; ++i) Change(h, image, i % 0x1000, static_cast<std::uint8_t>(i / 0x1000 + 1 + (i & 1)), "x");
+  for (int i = 0; i < 1005; ++i)
+    Change(h, image, i % 0x1000, static_cast<std::uint8_t>(i / 0x1000 + 1 + (i & 1)), "x");
   EXPECT_EQ(h.UndoCount(), ChangeHistory::kDefaultMaxSteps);
   EXPECT_LE(h.Bytes(), ChangeHistory::kDefaultMaxBytes);
 }

@@ -5,8 +5,8 @@
 #include "data/ChannelSheet.h"
 #include "data/DataTestSupport.h"
 #include "data/ItemRecord.h"
-#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
+#include "sheet/Labels.h"
 #include "sheet/RecordingCanvas.h"
 
 namespace twk::test {
@@ -86,8 +86,10 @@ TEST_F(ChannelSheetTest, UsedChannelsViewShowsUsedSlotsAndThePAndCChannels) {
 
 TEST_F(ChannelSheetTest, OnlyUsaModelHidesLinesForOtherModels) {
   std::vector<std::string> lines = {
-      "#T_Style", "(FixedRows=1)",
-      "#T_BasicCell", "{(%CT_UsaCh.)}",
+      "#T_Style",
+      "(FixedRows=1)",
+      "#T_BasicCell",
+      "{(%CT_UsaCh.)}",
       "#T_Cells",
       "Head",
       ":(Only_UsaModel 2)",
@@ -99,7 +101,10 @@ TEST_F(ChannelSheetTest, OnlyUsaModelHidesLinesForOtherModels) {
   };
   TextStore store;
   store.SetLines(lines);
-  struct Case { int model; std::vector<int> slots; } cases[] = {{0, {0, 1, 2}}, {1, {2}}, {3, {2}}};
+  struct Case {
+    int model;
+    std::vector<int> slots;
+  } cases[] = {{0, {0, 1, 2}}, {1, {2}}, {3, {2}}};
   for (const Case& c : cases) {
     env.hooks.model = c.model;
     ChannelSheet sheet(nullptr, nullptr, 0, 0, store, "T", nullptr);
@@ -113,8 +118,10 @@ TEST_F(ChannelSheetTest, OnlyUsaModelHidesLinesForOtherModels) {
 // one of another category (a plain slot number column); header rows stay.
 TEST_F(ChannelSheetTest, UsedChannelsViewMovesEveryCellOfTheRow) {
   std::vector<std::string> lines = {
-      "#GI_Sheet_IntCh_Style", "(FixedRows=1)",
-      "#GI_Sheet_IntCh_BasicCell", "{(%CT_IntCh.)}",
+      "#GI_Sheet_IntCh_Style",
+      "(FixedRows=1)",
+      "#GI_Sheet_IntCh_BasicCell",
+      "{(%CT_IntCh.)}",
       "#GI_Sheet_IntCh_Cells",
       "Head|{(%CT_Null.CL_Misc_ChNo_0Base[5])}",
       ":(LoopFrom)",

@@ -11,13 +11,10 @@ TEST(CodecRules, ChannelGridSnap) {
   struct Case {
     std::int64_t typed, expected;
   } cases[] = {
-      {156'800'000, 156'800'000},
-      {156'012'500, 156'012'500},
-      {157'037'500, 157'037'500},
-      {156'013'000, -1},            // 156.013: no 6.25 kHz step within 1 kHz
-      {156'010'000, 156'012'500},   // 156.01: within the typed 10 kHz precision
-      {100'000'000, 100'000'000},
-      {156'000'001, -1},
+      {156'800'000, 156'800'000}, {156'012'500, 156'012'500},
+      {157'037'500, 157'037'500}, {156'013'000, -1},  // 156.013: no 6.25 kHz step within 1 kHz
+      {156'010'000, 156'012'500},                     // 156.01: within the typed 10 kHz precision
+      {100'000'000, 100'000'000}, {156'000'001, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(SnapToChannelGrid(c.typed), c.expected) << c.typed;
 }
@@ -27,9 +24,14 @@ TEST(CodecRules, FrequencyTextAndFormat) {
     const char* text;
     std::int64_t hz;
   } cases[] = {
-      {"156.8", 156'800'000}, {"156.0125", 156'012'500}, {"157.0375", 157'037'500},
-      {"156.013", -1},        {"99", 100'000'000},       {"", -1},
-      {"MHz", -1},            {"1 5 6 . 8", 156'800'000},
+      {"156.8", 156'800'000},
+      {"156.0125", 156'012'500},
+      {"157.0375", 157'037'500},
+      {"156.013", -1},
+      {"99", 100'000'000},
+      {"", -1},
+      {"MHz", -1},
+      {"1 5 6 . 8", 156'800'000},
       // 250 MHz is limited to 199.99 MHz, which is not on the 6.25 kHz grid:
       // within its 10 kHz precision the next step is 199,993,750 (the codec
       // then clamps the value to the band).

@@ -38,10 +38,9 @@ TEST(FrequencyCodec, CommittedTexts) {
     bool changed;
     const char* shown;
   } cases[] = {
-      {"156.8", true, "156.80000"},   {"156.0125", true, "156.01250"},
-      {"157.0375", true, "157.03750"}, {"156.013", false, "160.00000"},
-      {"99", true, "100.00000"},       {"", false, "160.00000"},
-      {"250", true, "199.99000"},      // snapped above the band, then clamped
+      {"156.8", true, "156.80000"},    {"156.0125", true, "156.01250"}, {"157.0375", true, "157.03750"},
+      {"156.013", false, "160.00000"}, {"99", true, "100.00000"},       {"", false, "160.00000"},
+      {"250", true, "199.99000"},  // snapped above the band, then clamped
   };
   for (const auto& c : cases) {
     FreqPair rec{true, 160'000'000, 161'000'000, false, false};
@@ -103,9 +102,8 @@ TEST(ScaledCodec, InputsKeysAndOutput) {
     int before, after;
     bool changed;
   } cases[] = {
-      {"0.1", 50, 100, true}, {"of", 50, 0, true},  {"OFF", 50, 0, true},
-      {"9", 50, 200, true},   {"x", 50, 50, false}, {".", 50, 50, false},
-      {"0.0305", 50, 31, true},
+      {"0.1", 50, 100, true}, {"of", 50, 0, true},  {"OFF", 50, 0, true},     {"9", 50, 200, true},
+      {"x", 50, 50, false},   {".", 50, 50, false}, {"0.0305", 50, 31, true},
   };
   for (const auto& c : cases) {
     int v = c.before;
@@ -147,14 +145,9 @@ TEST(IntegerCodec, KeysWrapAndInputs) {
     int before, after;
     bool changed;
   } cases[] = {
-      {Key(kKeyBackspace), 0, 600, true},
-      {Key(kKeySpace), 600, 0, true},
-      {Key(kKeySpace), 5, 6, true},
-      {Typed("12.5"), 0, 13, true},
-      {Typed("999"), 0, 600, true},
-      {Typed("-4"), 7, 0, true},
-      {Typed(""), 7, 7, false},
-      {Typed("-"), 7, 7, false},
+      {Key(kKeyBackspace), 0, 600, true}, {Key(kKeySpace), 600, 0, true}, {Key(kKeySpace), 5, 6, true},
+      {Typed("12.5"), 0, 13, true},       {Typed("999"), 0, 600, true},   {Typed("-4"), 7, 0, true},
+      {Typed(""), 7, 7, false},           {Typed("-"), 7, 7, false},
   };
   for (auto& c : cases) {
     int v = c.before;
@@ -202,7 +195,7 @@ TEST(DigitsCodec, CommitAndShow) {
     Field field;
   } cases[] = {
       {"123456789", {12, 34, 56, 78, 90}},
-      {"12345678", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},     // 8 digits for 9: empty
+      {"12345678", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // 8 digits for 9: empty
       {"1234567890", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"12-345 678.9", {12, 34, 56, 78, 90}},
   };
@@ -252,7 +245,9 @@ TEST(TextCodec, CommitPadsAndCleansUnprintables) {
 }
 
 TEST(NameRules, CleaningAndShortNames) {
-  char name[11] = "a#s\xE9" "e xZ.q";
+  char name[11] =
+      "a#s\xE9"
+      "e xZ.q";
   CleanNameField(name, 10);
   EXPECT_STREQ(name, "a S e XZ.q");
   char shortName[4] = "ab1";
@@ -267,7 +262,7 @@ TEST(HexByteCodec, InputsAndColour) {
     int after;
     bool changed;
   } cases[] = {
-      {1, "7f", 0x7F, true}, {1, "a", 0x0A, true}, {1, "zz", 0x10, false},
+      {1, "7f", 0x7F, true},  {1, "a", 0x0A, true},     {1, "zz", 0x10, false},
       {1, "123", 0x12, true}, {2, "3145728", 12, true},  // 12 << 18
   };
   for (const auto& c : cases) {
@@ -307,7 +302,10 @@ class FakeLists : public SelectionLists {
     const int n = static_cast<int>(order.size());
     int i = n + 1;
     for (int k = 0; k < n; ++k) {
-      if (order[static_cast<size_t>(k)] == current) { i = k; break; }
+      if (order[static_cast<size_t>(k)] == current) {
+        i = k;
+        break;
+      }
     }
     int t = i + delta;
     if (t >= n) t = 0;
@@ -350,8 +348,7 @@ TEST(SelectionCodec, StepsShowsAndTakesChoices) {
 
 TEST(SelectionCodec, ListsFromTheMainStore) {
   TextStore store;
-  store.SetLines({"#GI_Sheet_Sel_T_Cells", "{(%Flex0[0])}Off", "{(%Flex0[1])}On", "#",
-                  "#End_Of_Ovl"});
+  store.SetLines({"#GI_Sheet_Sel_T_Cells", "{(%Flex0[0])}Off", "{(%Flex0[1])}On", "#", "#End_Of_Ovl"});
   auto previous = SetTextStores(&store, nullptr);
   ResetSelectionLists();
   struct Case {

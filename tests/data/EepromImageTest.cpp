@@ -29,8 +29,7 @@ TEST(EepromImage, EqualsNeedsTheSameSizeAndBytes) {
 
 TEST(EepromImage, CheckedAccessStopsOutsideTheImage) {
   EepromImage image(EepromImage::kModelSize);
-  EXPECT_EQ(test::FatalTextOf([&] { image.SetByte(0x1001, 1); }),
-            "Out of EEPROM image address (SetByte).");
+  EXPECT_EQ(test::FatalTextOf([&] { image.SetByte(0x1001, 1); }), "Out of EEPROM image address (SetByte).");
   EXPECT_EQ(test::FatalTextOf([&] { image.GetByte(-1); }), "Out of EEPROM image address (GetByte).");
   EXPECT_EQ(test::FatalTextOf([&] { image.SetByte(0x1000, 7); }), "");
   EXPECT_EQ(image.GetByte(0x1000), 7);
@@ -39,14 +38,14 @@ TEST(EepromImage, CheckedAccessStopsOutsideTheImage) {
 TEST(EepromImage, BlocksOutsideTheImageAreIgnored) {
   EepromImage image(8);
   const std::uint8_t bytes[4] = {1, 2, 3, 4};
-  image.WriteBlock(6, bytes, 4);   // would pass the end
+  image.WriteBlock(6, bytes, 4);  // would pass the end
   image.WriteBlock(-1, bytes, 2);
   image.WriteBlock(2, bytes, 0);
   image.WriteBlock(1, bytes, INT_MAX);  // address + length would overflow
   for (int a = 0; a < 8; ++a) EXPECT_EQ(image.GetByte(a), 0);
   image.WriteBlock(4, bytes, 4);
   std::uint8_t out[4] = {9, 9, 9, 9};
-  image.ReadBlock(5, out, 4);      // ignored
+  image.ReadBlock(5, out, 4);  // ignored
   image.ReadBlock(1, out, INT_MAX);
   EXPECT_EQ(out[0], 9);
   image.ReadBlock(4, out, 4);

@@ -16,8 +16,7 @@ TEST(ItemRecord, PlanSlotDecodesAndStoresTheAttributeBits) {
   // 0, 3, 4 are not the record's and must survive a store.
   image.SetByte(mem::kPlanTableInt + 40, 0x04 | 0x20 | 0x02 | 0x19);
   rec.Load(K::IntChannel, 40);
-  EXPECT_EQ(rec.flags, ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower |
-                           ItemRecord::kFlagSimplex);
+  EXPECT_EQ(rec.flags, ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower | ItemRecord::kFlagSimplex);
   rec.flags = ItemRecord::kFlagNotInUse | ItemRecord::kFlagTag;
   rec.Store();
   EXPECT_EQ(image.GetByte(mem::kPlanTableInt + 40), 0x80 | 0x40 | 0x19);
@@ -168,8 +167,7 @@ TEST(ItemRecord, IndexOutsideTheTableLoadsNothing) {
   const EepromImage before(image);
   ItemRecord rec(&image);
   for (auto [kind, index] : {std::pair{K::IntChannel, 256}, std::pair{K::Weather, 10},
-                             std::pair{K::FreeChannel, -1}, std::pair{K::DscId, 30},
-                             std::pair{K::Atis, 0}}) {
+                             std::pair{K::FreeChannel, -1}, std::pair{K::DscId, 30}, std::pair{K::Atis, 0}}) {
     rec.Load(kind, index);
     EXPECT_FALSE(rec.IsLoaded());
     rec.Store();

@@ -39,8 +39,14 @@ class LabelHandlerTest : public ::testing::Test {
 // ---- plan channel rows ---------------------------------------------------------
 
 TEST_F(LabelHandlerTest, ChannelNumberColumn) {
-  struct Case { int slot; std::string expected; } cases[] = {
-      {1, "0A"}, {2, "1  "}, {32, "16  "}, {233, "116A"},
+  struct Case {
+    int slot;
+    std::string expected;
+  } cases[] = {
+      {1, "0A"},
+      {2, "1  "},
+      {32, "16  "},
+      {233, "116A"},
   };
   for (const Case& c : cases) EXPECT_EQ(env.Show(CT_IntCh, CL_ChList_No, c.slot), c.expected) << c.slot;
   // Slot 234 shows free channel 0's short name and a space.
@@ -88,7 +94,10 @@ TEST_F(LabelHandlerTest, SimplexRuleForOddAndFreeChannelSlots) {
 
 // Each flag column toggles exactly its bit of the attribute byte.
 TEST_F(LabelHandlerTest, FlagColumnsToggleTheirBit) {
-  struct Case { int label; int bit; } cases[] = {
+  struct Case {
+    int label;
+    int bit;
+  } cases[] = {
       {CL_ChList_Tag, mem::kAttrTag},
       {CL_ChList_TxInh, mem::kAttrTxInhibit},
       {CL_ChList_Poc, mem::kAttrLowPower},
@@ -218,8 +227,13 @@ TEST_F(LabelHandlerTest, TypingIntoNameOfEmptyDscRowJumpsToTheId) {
 // The record sheets number every row, empty ones included (a DSC row
 // without a valid ID shows nothing in its cells of the DSC category).
 TEST_F(LabelHandlerTest, RecordSheetsNumberEveryRow) {
-  struct Case { const char* key; int rows; } cases[] = {
-      {"GI_Sheet_WxCh", 10}, {"GI_Sheet_FreeCh", 22}, {"GI_Sheet_DscIndId", 30},
+  struct Case {
+    const char* key;
+    int rows;
+  } cases[] = {
+      {"GI_Sheet_WxCh", 10},
+      {"GI_Sheet_FreeCh", 22},
+      {"GI_Sheet_DscIndId", 30},
   };
   RecordingCanvas canvas;
   for (const Case& c : cases) {
@@ -228,7 +242,8 @@ TEST_F(LabelHandlerTest, RecordSheetsNumberEveryRow) {
     sheet.Build();
     ASSERT_EQ(sheet.RowCount(), c.rows + 1) << c.key;
     for (int r = 1; r <= c.rows; ++r) {
-      EXPECT_EQ(Displaying(env.hooks).Show(sheet.CellAt(0, r)).Output(), std::to_string(r)) << c.key << " row " << r;
+      EXPECT_EQ(Displaying(env.hooks).Show(sheet.CellAt(0, r)).Output(), std::to_string(r))
+          << c.key << " row " << r;
     }
   }
 }
@@ -314,20 +329,27 @@ TEST_F(LabelHandlerTest, DisplaySettingsUseTheModelsListAndSplitTheBits) {
   EXPECT_TRUE(env.Byte(mem::kDisplayHigh) & 0x10);
   EXPECT_FALSE(env.Byte(mem::kDisplayLow) & 0x01);
   const std::string u = env.Show(CT_None, CL_ComExp_LcdUsa, 0);
-  EXPECT_EQ(u, MainText().GetLine("GI_Sheet_Sel_UserSetLcdUsaU_Cells", 2).substr(std::string("{(%Flex0[2])}").size()));
+  EXPECT_EQ(
+      u,
+      MainText().GetLine("GI_Sheet_Sel_UserSetLcdUsaU_Cells", 2).substr(std::string("{(%Flex0[2])}").size()));
   env.hooks.model = 1;
   const std::string e = env.Show(CT_None, CL_ComExp_LcdUsa, 0);
-  EXPECT_EQ(e, MainText().GetLine("GI_Sheet_Sel_UserSetLcdUsaE_Cells", 2).substr(std::string("{(%Flex0[2])}").size()));
+  EXPECT_EQ(
+      e,
+      MainText().GetLine("GI_Sheet_Sel_UserSetLcdUsaE_Cells", 2).substr(std::string("{(%Flex0[2])}").size()));
   env.Key(CT_None, CL_ComExp_LcdUsa, 0, kEnter);
   EXPECT_EQ(env.hooks.popups.back(), std::make_pair(std::string("GI_Sheet_Sel_UserSetLcdUsaE"), 2));
 }
 
 TEST_F(LabelHandlerTest, NumberCells) {
-  struct Case { int label; std::string input; int address; int expected; } cases[] = {
-      {CL_MakerR_DscAmp13, "200", 0xFEC, 200},
-      {CL_MakerR_DscAmp21, "300", 0xFED, 255},
-      {CL_MakerR_ScanSpeed, "0.1", 0xFFB, 100},
-      {CL_MakerR_ScanSpeed, "9", 0xFFB, 200},
+  struct Case {
+    int label;
+    std::string input;
+    int address;
+    int expected;
+  } cases[] = {
+      {CL_MakerR_DscAmp13, "200", 0xFEC, 200},  {CL_MakerR_DscAmp21, "300", 0xFED, 255},
+      {CL_MakerR_ScanSpeed, "0.1", 0xFFB, 100}, {CL_MakerR_ScanSpeed, "9", 0xFFB, 200},
       {CL_Free_Byte_Dec, "17", 0x123, 17},
   };
   for (const Case& c : cases) {
@@ -380,7 +402,10 @@ TEST_F(LabelHandlerTest, CloneInfoModelOutsideTheModelList) {
   hooks.image.Assign(env.hooks.image);
   int models = 0;
   while (MainText().GetLine("GI_AppInd_Model", models).rfind('#', 0) != 0) ++models;
-  struct Case { int reported; std::string expected; } cases[] = {
+  struct Case {
+    int reported;
+    std::string expected;
+  } cases[] = {
       {0, MainText().GetLine("GI_AppInd_Model", 0)},
       {models, std::to_string(models)},
       {255, "255"},
@@ -406,7 +431,12 @@ TEST_F(LabelHandlerTest, DebugCellsSearchDifferencesAndWriteBytes) {
 }
 
 TEST_F(LabelHandlerTest, CommandsRunOnEnterAndDoubleClick) {
-  struct Case { int label; int index; int key; bool runs; } cases[] = {
+  struct Case {
+    int label;
+    int index;
+    int key;
+    bool runs;
+  } cases[] = {
       {CL_Menu_File_Open, 0, kEnter, true},
       {CL_Menu_Clone_Read, 0, 256, true},
       {CL_Menu_Clone_Write, 0, 0, false},
@@ -451,7 +481,10 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
     Displaying(hooks).Show(d);
     return std::make_tuple(d.UserFlag(kMenuChecked), d.UserFlag(kMenuHidden), d.UserFlag(kMenuDisabled));
   };
-  struct Case { int category, label, index, editItems; bool checked, hidden, disabled; } cases[] = {
+  struct Case {
+    int category, label, index, editItems;
+    bool checked, hidden, disabled;
+  } cases[] = {
       {CT_Null, CL_Menu_View_FontSize, 2, -1, true, false, false},
       {CT_Null, CL_Menu_View_FontSize, 1, -1, false, false, false},
       {CT_Null, CL_Menu_View_ToolBar, 0, -1, false, false, false},
@@ -465,7 +498,8 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
       {CT_PopupMenu, CL_PMenu_Delete, 0, -1, false, false, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(flags(c.category, c.label, c.index, c.editItems), std::make_tuple(c.checked, c.hidden, c.disabled))
+    EXPECT_EQ(flags(c.category, c.label, c.index, c.editItems),
+              std::make_tuple(c.checked, c.hidden, c.disabled))
         << LabelName(c.label) << " " << c.index;
   // A device path in use: no numbered port is checked, "Other port" is.
   struct PathHooks : FakeHooks {
@@ -489,7 +523,12 @@ TEST_F(LabelHandlerTest, MenuItemStates) {
 
 // A few settings cells against the memory map, to catch a slip in the table.
 TEST_F(LabelHandlerTest, SettingCellAddresses) {
-  struct Case { int label; int address; int mask; const char* list; } cases[] = {
+  struct Case {
+    int label;
+    int address;
+    int mask;
+    const char* list;
+  } cases[] = {
       {CL_ComSet_ScanF, 0x436, 0x01, "GI_Sheet_Sel_ScanF"},
       {CL_ComSet_WxAlert, 0x438, 0, "GI_Sheet_Sel_Misc_OnOff"},
       {CL_ComDsc_TX_Distress, 0x428, 0x08, "GI_Sheet_Sel_Misc_I_OnOff"},

@@ -67,22 +67,28 @@ TEST_F(MarineAdviceTest, OwnMmsiFormsMidsAndAdministration) {
     const char* info;
   };
   const Case cases[] = {
-      {"366123456", "", "Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America"},
-      {"023208591", "Own MMSI and ATIS: own MMSI 023208591 is a group call identity (0 + MID), not a ship station",
+      {"366123456", "",
+       "Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America"},
+      {"023208591",
+       "Own MMSI and ATIS: own MMSI 023208591 is a group call identity (0 + MID), not a ship station",
        "Own MMSI and ATIS: own MMSI 023208591: MID 232 is allocated to "
        "United Kingdom of Great Britain and Northern Ireland"},
-      {"002320017", "Own MMSI and ATIS: own MMSI 002320017 is a coast station identity (00 + MID), not a ship station",
+      {"002320017",
+       "Own MMSI and ATIS: own MMSI 002320017 is a coast station identity (00 + MID), not a ship station",
        "Own MMSI and ATIS: own MMSI 002320017: MID 232 is allocated to "
        "United Kingdom of Great Britain and Northern Ireland"},
-      {"111366770", "Own MMSI and ATIS: own MMSI 111366770 is a SAR aircraft identity (111 + MID), not a ship station",
+      {"111366770",
+       "Own MMSI and ATIS: own MMSI 111366770 is a SAR aircraft identity (111 + MID), not a ship station",
        "Own MMSI and ATIS: own MMSI 111366770: MID 366 is allocated to United States of America"},
-      {"970123456", "Own MMSI and ATIS: own MMSI 970123456 is an AIS-SART identity (970), not a ship station", ""},
+      {"970123456", "Own MMSI and ATIS: own MMSI 970123456 is an AIS-SART identity (970), not a ship station",
+       ""},
       {"812345678",
-       "Own MMSI and ATIS: own MMSI 812345678 is a handheld VHF or diver's radio identity (8 + MID), not a ship station"
+       "Own MMSI and ATIS: own MMSI 812345678 is a handheld VHF or diver's radio identity (8 + MID), not a "
+       "ship station"
        " | Own MMSI and ATIS: 812345678: MID 123 is not allocated to any administration",
        ""},
-      {"199999999", "Own MMSI and ATIS: own MMSI 199999999 is an identity of no known MMSI form, not a ship station",
-       ""},
+      {"199999999",
+       "Own MMSI and ATIS: own MMSI 199999999 is an identity of no known MMSI form, not a ship station", ""},
       {"217000001", "Own MMSI and ATIS: 217000001: MID 217 is not allocated to any administration", ""},
   };
   for (const Case& c : cases) {
@@ -118,16 +124,19 @@ TEST_F(MarineAdviceTest, UserChannelsOutsideTheBandsOrSimplexOnADuplexChannel) {
   };
   const std::string row = "User channels: row 1: ";
   const Case cases[] = {
-      {100'000'000, 100'000'000,
+      {100'000'000,
+       100'000'000,
        {row + "receive 100.00000 MHz is outside the marine VHF band 156.000-163.275 MHz",
         row + "transmit 100.00000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
       {162'000'000, 157'400'000, {}},  // channel 28 as its duplex pair
       {156'800'000, 156'800'000, {}},  // channel 16, simplex everywhere
       {162'550'000, 157'425'000, {}},  // a weather channel received, 88 transmitted
-      {157'100'000, 157'100'000,
+      {157'100'000,
+       157'100'000,
        {row + "157.10000 MHz simplex is the ship side of the international duplex channel 22 "
               "(simplex use: channel 1022)"}},
-      {163'300'000, 157'450'000,
+      {163'300'000,
+       157'450'000,
        {row + "receive 163.30000 MHz is outside the marine VHF band 156.000-163.275 MHz",
         row + "transmit 157.45000 MHz is outside the ship transmit band 156.000-157.425 MHz"}},
   };
@@ -156,7 +165,8 @@ TEST_F(MarineAdviceTest, AdviceNeitherMarksNorCountsNorChangesTheImage) {
   const std::vector<std::string> lines = MarineAdviceLines(image);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].rfind("ADVICE: User channels: row 4: ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[3], "INFO: Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America");
+  EXPECT_EQ(lines[3],
+            "INFO: Own MMSI and ATIS: own MMSI 366123456: MID 366 is allocated to United States of America");
 }
 
 }  // namespace

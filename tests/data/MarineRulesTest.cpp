@@ -45,7 +45,7 @@ TEST(MarineRules, MmsiFormsAndTheirMid) {
       {"112345678", MmsiForm::None, ""},
       {"979123456", MmsiForm::None, ""},
       {"900000000", MmsiForm::None, ""},
-      {"36612345", MmsiForm::None, ""},   // eight digits
+      {"36612345", MmsiForm::None, ""},  // eight digits
       {"36612345X", MmsiForm::None, ""},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@ TEST(NameChars, CleaningTable) {
     std::string in, out;
   } cases[] = {
       {"PORT OPS  ", "PORT OPS  "},
-      {"a#e\xC4s", "a e S"},             // hash and non-ASCII become spaces, s -> S
-      {"fjkpsvxz", "FJKPSVXZ"},            // always upper case
+      {"a#e\xC4s", "a e S"},                         // hash and non-ASCII become spaces, s -> S
+      {"fjkpsvxz", "FJKPSVXZ"},                      // always upper case
       {"abcdeghilmnoqrtuwy", "abcdeghilmnoqrtuwy"},  // other lower case stays
       {"=*+-./09", "=*+-./09"},
       {std::string("A\0B\t", 4), "A B "},

@@ -18,13 +18,13 @@ struct NormalizeFixture : ::testing::Test {
 
 TEST_F(NormalizeFixture, FixedBytesComeFromTheTemplate) {
   NormalizeImage(image, tmpl, 0);
-  for (int a : {0x3D0, 0x3D7, 0x3D8, 0x3D9, 0x3DA, 0xFEE, 0xFF5, 0xFF6, 0xFF7, 0x409, 0x40A, 0x40C,
-                0x40D, 0x40E, 0x421, 0x437})
+  for (int a : {0x3D0, 0x3D7, 0x3D8, 0x3D9, 0x3DA, 0xFEE, 0xFF5, 0xFF6, 0xFF7, 0x409, 0x40A, 0x40C, 0x40D,
+                0x40E, 0x421, 0x437})
     EXPECT_EQ(image.GetByte(a), 0xA5) << std::hex << a;
   // Bytes the pass does not own stay as loaded.
-  for (int a : {mem::kCloneComment, mem::kPlanSwitches, mem::kOptions419, mem::kDisplayHigh,
-                mem::kAppearance, mem::kDscSettings, mem::kWeatherAlert, mem::kMakerSwitches,
-                mem::kMakerDscAmp13, mem::kMakerScanSpeed, mem::kOutsideClone})
+  for (int a : {mem::kCloneComment, mem::kPlanSwitches, mem::kOptions419, mem::kDisplayHigh, mem::kAppearance,
+                mem::kDscSettings, mem::kWeatherAlert, mem::kMakerSwitches, mem::kMakerDscAmp13,
+                mem::kMakerScanSpeed, mem::kOutsideClone})
     EXPECT_EQ(image.GetByte(a), 0x00) << std::hex << a;
 }
 

@@ -32,10 +32,12 @@ class RowOperationTest : public ::testing::Test {
 };
 
 TEST_F(RowOperationTest, RowRanges) {
-  struct Case { RecordKind kind; int first, last; } cases[] = {
-      {RecordKind::IntChannel, 0, 255}, {RecordKind::UsaChannel, 0, 255},
-      {RecordKind::CanadaChannel, 0, 255}, {RecordKind::Weather, 0, 9},
-      {RecordKind::FreeChannel, 0, 21}, {RecordKind::DscId, 0, 29},
+  struct Case {
+    RecordKind kind;
+    int first, last;
+  } cases[] = {
+      {RecordKind::IntChannel, 0, 255}, {RecordKind::UsaChannel, 0, 255}, {RecordKind::CanadaChannel, 0, 255},
+      {RecordKind::Weather, 0, 9},      {RecordKind::FreeChannel, 0, 21}, {RecordKind::DscId, 0, 29},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RowRangeOf(c.kind).first, c.first);

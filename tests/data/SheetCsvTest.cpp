@@ -108,7 +108,7 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       {"GI_Sheet_IntCh", "6", 6, "ELEVENCHARS", false, "longer than 10"},
       {"GI_Sheet_IntCh", "6", 6, "\xE2\x82\xAC", false, "cannot show"},
       {"GI_Sheet_IntCh", "6", 6, "M\xFCller", false, "not UTF-8"},  // saved in a single-byte code page
-      {"GI_Sheet_IntCh", "9", 6, "Calling", true, "Calling"},        // only the case differs
+      {"GI_Sheet_IntCh", "9", 6, "Calling", true, "Calling"},       // only the case differs
       // selection cells: the list entry with that text
       {"GI_Sheet_IntCh", "8", 4, "1 W", true, "1 W"},
       {"GI_Sheet_IntCh", "8", 2, "scan tag", true, "Scan tag"},
@@ -154,8 +154,8 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       {"GI_Sheet_IntCh", "16", 1, "", false, "one P and one C"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.sheet) + " row '" + c.row + "' col " + std::to_string(c.col) +
-                 " given '" + VisibleText(c.given) + "'");
+    SCOPED_TRACE(std::string(c.sheet) + " row '" + c.row + "' col " + std::to_string(c.col) + " given '" +
+                 VisibleText(c.given) + "'");
     image.Assign(env.initial);
     std::vector<CsvRow> rows = Export(c.sheet);
     const int row = RowOf(rows, c.row);
@@ -174,8 +174,8 @@ TEST_F(SheetCsvTest, CellsAcceptedAndRefused) {
       EXPECT_EQ(r.refused[0].given, c.given);
       EXPECT_NE(r.refused[0].reason.find(c.expect), std::string::npos) << r.refused[0].reason;
       // Control bytes are shown visibly, never cut the line.
-      EXPECT_EQ(r.refused[0].Text().rfind(std::to_string(row + 1) + "," + std::to_string(c.col + 1) +
-                                              ": " + VisibleText(c.given) + ": ",
+      EXPECT_EQ(r.refused[0].Text().rfind(std::to_string(row + 1) + "," + std::to_string(c.col + 1) + ": " +
+                                              VisibleText(c.given) + ": ",
                                           0),
                 0u);
       EXPECT_TRUE(image.Equals(env.initial)) << "a refused cell leaves the image as it was";
@@ -335,9 +335,9 @@ TEST_F(SheetCsvTest, ReadOnlyCellsAreRefusedSayingWhy) {
     rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c.col)] = c.given;
     const CsvImportResult r = Import(c.sheet, rows);
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].Text(), std::to_string(row + 1) + "," + std::to_string(c.col + 1) + ": " +
-                                       c.given + ": information only, not a setting: it cannot be changed (it shows \"" +
-                                       c.shows + "\")");
+    EXPECT_EQ(r.refused[0].Text(),
+              std::to_string(row + 1) + "," + std::to_string(c.col + 1) + ": " + c.given +
+                  ": information only, not a setting: it cannot be changed (it shows \"" + c.shows + "\")");
     EXPECT_EQ(r.changedCells, 0);
     EXPECT_TRUE(image.Equals(env.initial));
   }
@@ -385,8 +385,9 @@ TEST_F(SheetCsvTest, HeaderOfAnotherSheetAppliesNothing) {
 
 TEST_F(SheetCsvTest, ShortRowsLeaveTheMissingCellsAlone) {
   // Spreadsheets drop empty trailing cells; a missing cell is not an edit.
-  const CsvImportResult r = ImportText("GI_Sheet_IntCh", "Ch,P/C,Scan tag,TX inhibit,Power,Mode,Channel name\r\n"
-                                                          "16,P,-\n");
+  const CsvImportResult r = ImportText("GI_Sheet_IntCh",
+                                       "Ch,P/C,Scan tag,TX inhibit,Power,Mode,Channel name\r\n"
+                                       "16,P,-\n");
   EXPECT_TRUE(r.AllAccepted());
   EXPECT_TRUE(image.Equals(env.initial));
 }
@@ -400,8 +401,9 @@ TEST_F(SheetCsvTest, TreeSheetsFollowThePlanSwitchesAndMakerMode) {
   image.SetByte(mem::kPlanSwitches, 0x07);
   keys = TreeSheetKeys(image, true);
   ASSERT_GE(keys.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
-            (std::vector<std::string>{"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_CanCh", "GI_Sheet_WxCh"}));
+  EXPECT_EQ(
+      std::vector<std::string>(keys.begin(), keys.begin() + 4),
+      (std::vector<std::string>{"GI_Sheet_IntCh", "GI_Sheet_UsaCh", "GI_Sheet_CanCh", "GI_Sheet_WxCh"}));
   EXPECT_EQ(keys.back(), "GI_Sheet_MakerAdj");
 }
 

@@ -27,7 +27,8 @@ TEST(TreeSheets, EachFlagFollowsItsCondition) {
     image.SetByte(mem::kPlanSwitches, static_cast<std::uint8_t>(c.switches));
     const TreeConditions conditions = TreeConditionsOf(image, c.model, c.maker);
     for (int flag = 0; flag < 5; ++flag)
-      EXPECT_EQ(TreeFlagShown(flag, conditions), c.shown[flag]) << "switches " << c.switches << " flag " << flag;
+      EXPECT_EQ(TreeFlagShown(flag, conditions), c.shown[flag])
+          << "switches " << c.switches << " flag " << flag;
     for (int flag = 5; flag < 8; ++flag) EXPECT_TRUE(TreeFlagShown(flag, conditions)) << flag;
   }
 }

@@ -37,7 +37,8 @@ class ValidationReportTest : public ::testing::Test {
     rec.valid = !digits.empty();
     std::string n = name;
     n.resize(mem::kDscNameLength, ' ');
-    for (int k = 0; k < mem::kDscNameLength; ++k) rec.name[static_cast<std::size_t>(k)] = n[static_cast<std::size_t>(k)];
+    for (int k = 0; k < mem::kDscNameLength; ++k)
+      rec.name[static_cast<std::size_t>(k)] = n[static_cast<std::size_t>(k)];
     rec.StoreAndReload();
   }
   void SetSelfId(const std::string& digits) {
@@ -64,7 +65,8 @@ TEST_F(ValidationReportTest, PChannelNotInUseIsAnErrorOfItsSheet) {
   SetInUse(RecordKind::IntChannel, 32, false);  // INT 16, the P channel
   const EepromImage before(image);
   const ValidationReport r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: INT channels: row 16: the priority channel (P) is not in use"});
+  EXPECT_EQ(Lines(r),
+            std::vector<std::string>{"ERROR: INT channels: row 16: the priority channel (P) is not in use"});
   EXPECT_TRUE(r.HasErrors());
   EXPECT_EQ(r.errors, 1);
   EXPECT_TRUE(image.Equals(before)) << "the report does not change the image";
@@ -81,7 +83,8 @@ TEST_F(ValidationReportTest, DuplicateIdIsAWarningAndABlankNameAnError) {
   SetDsc(0, "211234567", "HOME");
   SetDsc(1, "211234567", "DUP");
   ValidationReport r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{"WARNING: " + r.failures.at(0).title + ": row 2: the same MMSI as row 1"});
+  EXPECT_EQ(Lines(r), std::vector<std::string>{"WARNING: " + r.failures.at(0).title +
+                                               ": row 2: the same MMSI as row 1"});
   EXPECT_FALSE(r.HasErrors());
   EXPECT_EQ(r.warnings, 1);
   SetDsc(2, "211000001", "");
@@ -102,18 +105,22 @@ TEST_F(ValidationReportTest, MarineAdviceFollowsTheChecksAndCountsAsNothing) {
   EXPECT_FALSE(r.HasErrors());
   EXPECT_EQ(r.warnings, 0);
   ASSERT_EQ(r.advice.size(), 1u);
-  EXPECT_EQ(r.advice[0].rfind("ADVICE: DSC directory - individual MMSI: row 6: 970123456 is an AIS-SART", 0), 0u)
+  EXPECT_EQ(r.advice[0].rfind("ADVICE: DSC directory - individual MMSI: row 6: 970123456 is an AIS-SART", 0),
+            0u)
       << r.advice[0];
   // An own MMSI of coast station form is advice besides the error of its
   // check, which still decides alone.
   SetSelfId("002114567");
   r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), std::vector<std::string>{
-                          "ERROR: Own MMSI and ATIS: Own MMSI (DSC self ID): an own MMSI cannot begin with 0 (that is a group call)"});
+  EXPECT_EQ(Lines(r), std::vector<std::string>{"ERROR: Own MMSI and ATIS: Own MMSI (DSC self ID): an own "
+                                               "MMSI cannot begin with 0 (that is a group call)"});
   EXPECT_EQ(r.errors, 1);
   ASSERT_EQ(r.advice.size(), 3u);
-  EXPECT_NE(r.advice[1].find("own MMSI 002114567 is a coast station identity"), std::string::npos) << r.advice[1];
-  EXPECT_EQ(r.advice[2].rfind("INFO: Own MMSI and ATIS: own MMSI 002114567: MID 211 is allocated to Germany", 0), 0u)
+  EXPECT_NE(r.advice[1].find("own MMSI 002114567 is a coast station identity"), std::string::npos)
+      << r.advice[1];
+  EXPECT_EQ(
+      r.advice[2].rfind("INFO: Own MMSI and ATIS: own MMSI 002114567: MID 211 is allocated to Germany", 0),
+      0u)
       << r.advice[2];
 }
 
@@ -136,10 +143,12 @@ TEST_F(ValidationReportTest, LinesNameTheRuleAndEveryRow) {
   SetDsc(3, "211234567", "AWAY");
   SetDsc(6, "211234567", "SEA");
   const ValidationReport r = ValidateImage(image);
-  EXPECT_EQ(Lines(r), (std::vector<std::string>{
-                          "ERROR: CANADA channels: user channel 7 (no short name): the priority channel (P) is not in use",
-                          "ERROR: Weather channels: rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10: no weather channel is in use",
-                          "WARNING: " + r.failures.at(2).title + ": rows 4, 7: the same MMSI as row 1"}));
+  EXPECT_EQ(
+      Lines(r),
+      (std::vector<std::string>{
+          "ERROR: CANADA channels: user channel 7 (no short name): the priority channel (P) is not in use",
+          "ERROR: Weather channels: rows 1, 2, 3, 4, 5, 6, 7, 8, 9, 10: no weather channel is in use",
+          "WARNING: " + r.failures.at(2).title + ": rows 4, 7: the same MMSI as row 1"}));
   EXPECT_EQ(r.errors, 2);
   EXPECT_EQ(r.warnings, 1);
 }

@@ -132,8 +132,8 @@ TEST_F(ValidationTest, RulesMarkTheirNodes) {
        [](ValidationTest& t) { t.env.Commit(CT_DscIndId, CL_DscIndId_Id, 1, "316000001"); },
        "GI_Sheet_DscIndId", kOverlayError},
       {"self ID beginning with 0",
-       [](ValidationTest& t) { t.env.Commit(CT_None, CL_ComDsc_SelfId, 0, "031600001"); },
-       "GI_Sheet_SelfId", kOverlayError},
+       [](ValidationTest& t) { t.env.Commit(CT_None, CL_ComDsc_SelfId, 0, "031600001"); }, "GI_Sheet_SelfId",
+       kOverlayError},
   };
   for (const Case& c : cases) {
     env.hooks.image.Assign(env.initial);

@@ -41,10 +41,12 @@ const ReadCase kReadCases[] = {
     {"other sub code", [](Lines& l, const EepromImage&) { l[0] = "29890002"; }, 4},
     {"no map revision line", [](Lines& l, const EepromImage&) { l.erase(l.begin() + 2); }, 5},
     {"map revision 2", [](Lines& l, const EepromImage&) { l[2] = "#MapRev=2"; }, 5},
-    {"map revision after the data", [](Lines& l, const EepromImage&) {
+    {"map revision after the data",
+     [](Lines& l, const EepromImage&) {
        l.push_back(l[2]);
        l.erase(l.begin() + 2);
-     }, 5},
+     },
+     5},
     {"blank line in the body", [](Lines& l, const EepromImage&) { l.insert(l.begin() + 10, ""); }, 6},
     {"line of 6 digits", [](Lines& l, const EepromImage&) { l.push_back("000000"); }, 6},
     {"odd number of byte digits", [](Lines& l, const EepromImage&) { l[5].pop_back(); }, 6},
@@ -65,16 +67,21 @@ const ReadCase kReadCases[] = {
        for (int a = 0xFF; a < 0xF01; a += 100) l.push_back(DataLine(im, a, std::min(100, 0xF01 - a)));
        l.push_back("0FFF0100");  // overwritten by the next line
        l.push_back(DataLine(im, 0xFFF, 1));
-     }, 0},
-    {"lower-case digits", [](Lines& l, const EepromImage&) {
+     },
+     0},
+    {"lower-case digits",
+     [](Lines& l, const EepromImage&) {
        for (std::size_t i = 3; i < l.size(); ++i)
          for (char& c : l[i]) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-     }, 0},
+     },
+     0},
     {"long comment line", [](Lines& l, const EepromImage&) { l[1] = "#" + std::string(2000, 'c'); }, 0},
-    {"other comment lines anywhere", [](Lines& l, const EepromImage&) {
+    {"other comment lines anywhere",
+     [](Lines& l, const EepromImage&) {
        l.insert(l.begin() + 50, "# a note");
        l.push_back("#");
-     }, 0},
+     },
+     0},
 };
 
 class CloneFileRead : public ::testing::Test {
@@ -194,7 +201,8 @@ TEST_F(CloneFileRead, PipesAndHugeFilesAreRefusedAtOnce) {
   if (pipe != INVALID_HANDLE_VALUE) ::CloseHandle(pipe);
 #endif
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_NotAFile")), std::string::npos)
+  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_NotAFile")),
+            std::string::npos)
       << dialogs.shown[0].text;
 
   const auto huge = dir / "huge.cln";
@@ -205,7 +213,8 @@ TEST_F(CloneFileRead, PipesAndHugeFilesAreRefusedAtOnce) {
   EXPECT_EQ(file.Read(huge.string(), CloneRanges()), kCloneFormat);
   EXPECT_NE(file.Problem().find("far larger than any such file"), std::string::npos) << file.Problem();
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_TooLarge")), std::string::npos);
+  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_TooLarge")),
+            std::string::npos);
   EXPECT_TRUE(image.Equals(before));
 }
 
@@ -283,8 +292,7 @@ TEST_F(CloneFileRead, FileWithoutDataPassesReadButNotTheOpenSequence) {
   EepromImage working;
   EXPECT_EQ(LoadCloneFile(path, mem::kImageSize, working, &dialogs), kCloneData);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_Data")),
-            std::string::npos);
+  EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_Data")), std::string::npos);
 }
 
 TEST_F(CloneFileRead, OtherModesNeedNoMapRevision) {
@@ -302,7 +310,7 @@ TEST_F(CloneFileRead, MapRevisionIsTheLeadingNumber) {
     const char* line;
     int revision;
   } cases[] = {{"#MapRev=1", 1}, {"#MapRev=12abc", 12}, {"#MapRev=-3", -3},
-               {"#MapRev=", 0},  {"#MapRev= 1", 0},      {"#xMapRev=7", 0}};
+               {"#MapRev=", 0},  {"#MapRev= 1", 0},     {"#xMapRev=7", 0}};
   for (const Case& c : cases) {
     EepromImage image(mem::kImageSize);
     CloneFile file = Reader(image);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/TestSupport.h"

@@ -59,8 +59,11 @@ TEST_F(CloneFileWrite, LinesBreakOnMultiplesOfSixteenWithinEachRange) {
   const auto path = dir / "part.cln";
   const AddressRanges ranges = {{0x005, 0x024}, {0x100, 0x100}, {1, 0}, {0x200, 0x2FF}};
   ASSERT_EQ(file.Write(path.string(), ranges), kCloneOk);
-  const Lines expected = {"29890001", "#My boat", test::DataLine(image, 0x005, 11),
-                          test::DataLine(image, 0x010, 16), test::DataLine(image, 0x020, 5),
+  const Lines expected = {"29890001",
+                          "#My boat",
+                          test::DataLine(image, 0x005, 11),
+                          test::DataLine(image, 0x010, 16),
+                          test::DataLine(image, 0x020, 5),
                           test::DataLine(image, 0x100, 1)};
   EXPECT_EQ(test::ReadFileBytes(path), test::JoinLines(expected, "\r\n"));
 }
@@ -125,10 +128,12 @@ TEST_F(CloneFileWrite, AFolderWhereNoFileCanBeCreatedIsNamedAsSuch) {
     EXPECT_EQ(file.Write(path.string(), CloneRanges()), kCloneFileOpen);
     EXPECT_FALSE(fs::exists(path));
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_FileCreate")), std::string::npos)
+    EXPECT_NE(dialogs.shown[0].text.find(MainText().GetFirstLine("GI_Mess_FileErr_FileCreate")),
+              std::string::npos)
         << dialogs.shown[0].text;
     EXPECT_EQ(dialogs.shown[0].text.find("Check that the file exists"), std::string::npos);
-    EXPECT_NE(file.Problem().find("no file can be created in its folder"), std::string::npos) << file.Problem();
+    EXPECT_NE(file.Problem().find("no file can be created in its folder"), std::string::npos)
+        << file.Problem();
   }
 }
 
@@ -276,7 +281,8 @@ TEST_F(CloneFileWrite, ATargetHeldOpenByAnotherProgramIsReplacedWholeOrLeftAsItW
     SCOPED_TRACE(c.share);
     test::WriteFileBytes(path, old);
     dialogs.shown.clear();
-    const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held =
+        ::CreateFileW(path.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     CloneFile file = Writer();
     const int code = file.Write(path.string(), CloneRanges());

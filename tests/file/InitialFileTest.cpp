@@ -16,7 +16,7 @@ class InitialFile : public ::testing::Test {
  protected:
   test::ResourceStores stores;
   test::ScriptedDialogs dialogs;
-  EepromImage raw;   // as read, before normalizing
+  EepromImage raw;  // as read, before normalizing
   EepromImage tmpl{mem::kImageSize};
 
   void SetUp() override {
@@ -57,11 +57,9 @@ TEST_F(InitialFile, Channel16IsInUseAndThePChannelEverywhere) {
   rec.Load(RecordKind::UsaChannel, 45);
   EXPECT_FALSE(rec.flags & ItemRecord::kFlagNotInUse);
   rec.Load(RecordKind::UsaChannel, 30);
-  EXPECT_EQ(rec.flags & (ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower),
-            ItemRecord::kFlagTxInhibit);
+  EXPECT_EQ(rec.flags & (ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower), ItemRecord::kFlagTxInhibit);
   rec.Load(RecordKind::IntChannel, 30);
-  EXPECT_EQ(rec.flags & (ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower),
-            ItemRecord::kFlagLowPower);
+  EXPECT_EQ(rec.flags & (ItemRecord::kFlagTxInhibit | ItemRecord::kFlagLowPower), ItemRecord::kFlagLowPower);
 }
 
 TEST_F(InitialFile, WeatherChannelsPresent) {
@@ -120,8 +118,10 @@ TEST(InitialImageBuilder, RefusesBadData) {
   } cases[] = {
       {"minimal", header + ch16 + ch9, weather, true},
       {"P channel missing", header + ch9, weather, false},
-      {"name the radio cannot show", header + ch16 + ch9 + "10,20,1,1,caf\xE9,1,1,0,0,1,1,0,0,1,1,0,0,x\n", weather, false},
-      {"name too long", header + ch16 + ch9 + "10,20,1,1,ABCDEFGHIJK,1,1,0,0,1,1,0,0,1,1,0,0,x\n", weather, false},
+      {"name the radio cannot show", header + ch16 + ch9 + "10,20,1,1,caf\xE9,1,1,0,0,1,1,0,0,1,1,0,0,x\n",
+       weather, false},
+      {"name too long", header + ch16 + ch9 + "10,20,1,1,ABCDEFGHIJK,1,1,0,0,1,1,0,0,1,1,0,0,x\n", weather,
+       false},
       {"free channel slot", header + ch16 + ch9 + "99,234,1,1,X,1,1,0,0,1,1,0,0,1,1,0,0,x\n", weather, false},
       {"duplex odd slot", header + ch16 + ch9 + "10A,21,1,1,X,1,0,0,0,1,1,0,0,1,1,0,0,x\n", weather, false},
       {"slot twice", header + ch16 + ch9 + ch9, weather, false},

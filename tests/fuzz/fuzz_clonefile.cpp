@@ -93,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   twk::EepromImage tmpl(twk::mem::kImageSize);
   tmpl.SetByte(twk::mem::kFormatMarker, 1);
   const int openCode = twk::OpenCloneDocument(in, current, tmpl, nullptr);
-  if (openCode != twk::kCloneOk) Check(current.Equals(currentBefore), "document unchanged");
-  else Check(current.GetByte(twk::mem::kFormatMarker) == 1, "opened image has its marker");
+  if (openCode != twk::kCloneOk)
+    Check(current.Equals(currentBefore), "document unchanged");
+  else
+    Check(current.GetByte(twk::mem::kFormatMarker) == 1, "opened image has its marker");
 
   // 3. The template load.
   twk::EepromImage loaded = Pattern();

@@ -53,7 +53,8 @@ struct Env {
       std::unique_ptr<twk::HeadlessSheet> h = twk::BuildHeadlessSheet(s.key);
       const std::vector<twk::CsvRow> rows = twk::ExportSheet(*h->sheet, *hooks);
       std::string header;
-      for (int r = 0; r < twk::SheetHeaderRows(*h->sheet); ++r) header += twk::CsvFormatRow(rows[static_cast<std::size_t>(r)]);
+      for (int r = 0; r < twk::SheetHeaderRows(*h->sheet); ++r)
+        header += twk::CsvFormatRow(rows[static_cast<std::size_t>(r)]);
       keys.push_back(s.key);
       headers.push_back(header);
       headerRows.push_back(static_cast<std::size_t>(twk::SheetHeaderRows(*h->sheet)));

@@ -49,9 +49,9 @@ struct Env {
       if (s.import != twk::SheetImport::No) keys.push_back(s.key);
     // A memory file system where there is one: every save syncs.
     std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                      : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
     const std::string base = (folder / ("twk208-fuzz-doc-" + std::to_string(::getpid()))).string();
     in = base + "-in.cln";
     out = base + "-out.cln";
@@ -77,7 +77,8 @@ void Edit(const std::string& key, int row, int col, const std::string& text, twk
   std::vector<twk::CsvRow> rows = twk::ExportSheet(*h->sheet, hooks);
   const int headerRows = twk::SheetHeaderRows(*h->sheet);
   if (static_cast<int>(rows.size()) <= headerRows) return;
-  const std::size_t r = static_cast<std::size_t>(headerRows + row % (static_cast<int>(rows.size()) - headerRows));
+  const std::size_t r =
+      static_cast<std::size_t>(headerRows + row % (static_cast<int>(rows.size()) - headerRows));
   if (rows[r].empty()) return;
   rows[r][static_cast<std::size_t>(col) % rows[r].size()] = text;
   const twk::CsvParseResult csv = twk::CsvRead(twk::CsvFormat(rows));
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Save, and open what was saved: the same bytes.
   Check(twk::SaveCloneDocument(env.out, current, env.tmpl, nullptr) == twk::kCloneOk, "the document saves");
   twk::EepromImage reopened = Pattern();
-  Check(twk::OpenCloneDocument(env.out, reopened, env.tmpl, nullptr) == twk::kCloneOk, "the saved file opens");
+  Check(twk::OpenCloneDocument(env.out, reopened, env.tmpl, nullptr) == twk::kCloneOk,
+        "the saved file opens");
   for (int a = twk::mem::kClonedFirst; a <= twk::mem::kClonedLast; ++a)
     Check(reopened.GetByte(a) == current.GetByte(a), "the saved file opens to the bytes saved");
   return 0;

@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         targetDir = fs::path(dir + "/" + target).lexically_normal().parent_path().generic_string();
       const Layer* theirs = LayerOf(layers, targetDir);
       if (theirs && theirs->rank > own->rank) {
-        std::printf("%s:%d: includes \"%s\" of layer %s, above its own layer %s\n", rel.c_str(),
-                    number, target.c_str(), theirs->name.c_str(), own->name.c_str());
+        std::printf("%s:%d: includes \"%s\" of layer %s, above its own layer %s\n", rel.c_str(), number,
+                    target.c_str(), theirs->name.c_str(), own->name.c_str());
         ++problems;
       }
     }

@@ -26,29 +26,29 @@ std::vector<std::string> LintMain(const std::string& main) {
 
 TEST(LintCellTexts, ReportsEachBadCellOnce) {
   const std::string main =
-      "#CellModel_Edit\n"                                      // 1
-      "S(PopupMenu=GI_PMenu_A)\n"                             // 2
-      "#CellModel_Bad\n"                                       // 3
-      "(%CL_Nope)\n"                                          // 4
-      "#GI_PMenu_A_BasicCell\n"                                // 5
-      "{(%CT_PopupMenu.)}\n"                                  // 6
-      "#GI_PMenu_A_Body\n"                                     // 7
-      "+Edit\t{(%CL_PMenu_Edit:Enter)}\n"                     // 8
-      "+Odd\t{(%CT_Nope.CL_PMenu_Copy)}\n"                    // 9
-      "#GI_Sheet_S_BasicCell\n"                                // 10
-      "{($Edit)(%CT_IntCh.)}\n"                               // 11
-      "#GI_Sheet_S_Cells\n"                                    // 12
-      ":(LoopFrom 3)\n"                                       // 13
+      "#CellModel_Edit\n"                                                // 1
+      "S(PopupMenu=GI_PMenu_A)\n"                                        // 2
+      "#CellModel_Bad\n"                                                 // 3
+      "(%CL_Nope)\n"                                                     // 4
+      "#GI_PMenu_A_BasicCell\n"                                          // 5
+      "{(%CT_PopupMenu.)}\n"                                             // 6
+      "#GI_PMenu_A_Body\n"                                               // 7
+      "+Edit\t{(%CL_PMenu_Edit:Enter)}\n"                                // 8
+      "+Odd\t{(%CT_Nope.CL_PMenu_Copy)}\n"                               // 9
+      "#GI_Sheet_S_BasicCell\n"                                          // 10
+      "{($Edit)(%CT_IntCh.)}\n"                                          // 11
+      "#GI_Sheet_S_Cells\n"                                              // 12
+      ":(LoopFrom 3)\n"                                                  // 13
       "{(@ch0++)(%CL_ChList_No[@ch0])}\\(@ch0)|{($Edit)}x|{($Gone)}y\n"  // 14
-      "{(PopupMenu=GI_PMenu_None)}|{(@ch12=1)}\n"             // 15
-      ":(LoopTo)\n"                                           // 16
-      "#\n"                                                   // 17
-      "#GI_WarningCheckList\n"                                 // 18
-      "{(%CT_Null.CL_Check_Int_ChInh:GI_Sheet_S)}\n"          // 19
-      "{(%CL_Check_Nothing)}\n"                               // 20
-      "#End_Of_Ovl\n"                                          // 21
-      "#GI_Dead_Cells\n"                                       // 22
-      "{(%CL_Never)}\n";                                      // 23
+      "{(PopupMenu=GI_PMenu_None)}|{(@ch12=1)}\n"                        // 15
+      ":(LoopTo)\n"                                                      // 16
+      "#\n"                                                              // 17
+      "#GI_WarningCheckList\n"                                           // 18
+      "{(%CT_Null.CL_Check_Int_ChInh:GI_Sheet_S)}\n"                     // 19
+      "{(%CL_Check_Nothing)}\n"                                          // 20
+      "#End_Of_Ovl\n"                                                    // 21
+      "#GI_Dead_Cells\n"                                                 // 22
+      "{(%CL_Never)}\n";                                                 // 23
   const std::vector<std::string> expected = {
       "TWK208.OVL:4: cell text stops the program (Cannot use the specified cell. 'CL_Nope'): "
       "{(%CL_Nope)}",

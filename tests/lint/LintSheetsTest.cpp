@@ -66,9 +66,9 @@ TEST(LintSheetsTest, LabelWithoutHelpTopicIsReported) {
   WriteFileBytes(dir / "TWK208H.OVL", help.erase(at, line.size()));
   const LintReport r = RunLint(dir.path().string() + "/");
   ASSERT_EQ(r.Problems().size(), 1u) << Messages(r);
-  EXPECT_NE(r.Problems()[0].message.find(
-                "the label CL_Fch_ChName (sheet 'GI_Sheet_FreeCh') has no help topic"),
-            std::string::npos)
+  EXPECT_NE(
+      r.Problems()[0].message.find("the label CL_Fch_ChName (sheet 'GI_Sheet_FreeCh') has no help topic"),
+      std::string::npos)
       << Messages(r);
 }
 

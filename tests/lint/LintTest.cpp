@@ -59,10 +59,7 @@ TEST(Lint, FindsEachKindOfProblemWithFileAndLine) {
   };
   const Case cases[] = {
       {"clean", kMain, kHelp, {}},
-      {"clean with CR LF",
-       "#GI_Sys_AppTitle\r\nTitle\r\n#GI_Two\r\na\r\nb\r\n#\r\n",
-       kHelp,
-       {}},
+      {"clean with CR LF", "#GI_Sys_AppTitle\r\nTitle\r\n#GI_Two\r\na\r\nb\r\n#\r\n", kHelp, {}},
       {"missing key",
        "#GI_Sys_AppTitle\nTitle\n#End_Of_Ovl\n",
        kHelp,
@@ -135,7 +132,8 @@ TEST(Lint, HelpFileAnchorsAndLinks) {
   } cases[] = {
       {"clean", clean, {}},
       {"no help file", "", {"TWK208.OVL:7: help file 'guide.html' is missing or cannot be read"}},
-      {"number without its anchor", "<a name=\"ctx0\"></a>\n<a name=\"ctx10\"></a>\n",
+      {"number without its anchor",
+       "<a name=\"ctx0\"></a>\n<a name=\"ctx10\"></a>\n",
        {"TWK208H.OVL:7: topic 'T2': context number 20 has no anchor 'ctx20' in guide.html"}},
       {"anchor without its number, anchor twice",
        "<a name=\"ctx0\"></a><a name=\"ctx10\"></a><a name=\"ctx20\"></a>\n<a name=\"ctx30\"></a>\n"
@@ -146,8 +144,8 @@ TEST(Lint, HelpFileAnchorsAndLinks) {
        "<a name=\"ctx0\"></a><a name=\"ctx10\"></a><a name=\"ctx20\"></a>\n"
        "<a href=\"#ctx11\">a</a>\n<a href=\"\">b</a><a href=\"#\">c</a>\n"
        "<a href=\"missing.html\">d</a><a href=\"guide.html#nope\">e</a>\n",
-       {"guide.html:2: link '#ctx11': no anchor 'ctx11' in guide.html",
-        "guide.html:3: link '' leads nowhere", "guide.html:3: link '#' leads nowhere",
+       {"guide.html:2: link '#ctx11': no anchor 'ctx11' in guide.html", "guide.html:3: link '' leads nowhere",
+        "guide.html:3: link '#' leads nowhere",
         "guide.html:4: link 'missing.html': no file 'missing.html' beside the help file",
         "guide.html:4: link 'guide.html#nope': no anchor 'nope' in guide.html"}},
   };
@@ -166,8 +164,8 @@ TEST(Lint, HelpFileAnchorsAndLinks) {
 }
 
 TEST(Lint, MissingFilesAreReportedOnce) {
-  EXPECT_EQ(Lint(nullptr, &kHelp), std::vector<std::string>{
-                                       "TWK208.OVL:0: resource file is missing or cannot be read"});
+  EXPECT_EQ(Lint(nullptr, &kHelp),
+            std::vector<std::string>{"TWK208.OVL:0: resource file is missing or cannot be read"});
   EXPECT_EQ(Lint(&kMain, nullptr),
             std::vector<std::string>{"TWK208H.OVL:0: resource file is missing or cannot be read"});
 }
@@ -177,8 +175,7 @@ TEST(Lint, LongLinesKeepTheirFileLineNumber) {
   const std::string longLine(9000, 'x');
   const std::string main = "#GI_Sys_AppTitle\n" + longLine + "\n#GI_Two\na\n#\n";
   EXPECT_EQ(Lint(&main, &kHelp),
-            std::vector<std::string>{
-                "TWK208.OVL:3: section 'GI_Two' has 1 line(s) but the program reads 2"});
+            std::vector<std::string>{"TWK208.OVL:3: section 'GI_Two' has 1 line(s) but the program reads 2"});
 }
 
 TEST(Lint, ShippedResourcesAreClean) {

@@ -30,8 +30,8 @@ class PaginationTest : public ::testing::Test {
       : res_(test::PrintResources(sheets.empty() ? Defaults() : sheets)) {}
   static std::vector<test::SheetSpec> Defaults() {
     return {Narrow("S", 6), Narrow("J", 6, "{+}"),
-            test::DataSheet("R", 4, {"{W}Wide", "{W}X"}, {"{W}MMMMMMMMMMMM", "{W}M"}),
-            Narrow("N", 6), test::DataSheet("F", 2, {"{W}Name"}, {"{W}M"})};
+            test::DataSheet("R", 4, {"{W}Wide", "{W}X"}, {"{W}MMMMMMMMMMMM", "{W}M"}), Narrow("N", 6),
+            test::DataSheet("F", 2, {"{W}Name"}, {"{W}M"})};
   }
   test::ResourceScope res_;
 };
@@ -42,11 +42,11 @@ TEST_F(PaginationTest, ColumnGroups) {
     int bodyWidth;
     std::vector<int> groups;
   } cases[] = {
-      {"S", 55 + 68 + 29, {2}},      // exactly as wide as the body: one group
+      {"S", 55 + 68 + 29, {2}},  // exactly as wide as the body: one group
       {"S", 55 + 68 + 28, {1, 1}},
-      {"S", 60, {1, 1}},             // the first data column alone is wider than the body
+      {"S", 60, {1, 1}},  // the first data column alone is wider than the body
       {"S", 10, {1, 1}},
-      {"J", 55 + 68 + 28, {2}},      // the third header is joined to the second
+      {"J", 55 + 68 + 28, {2}},  // the third header is joined to the second
       {"J", 10, {2}},
   };
   for (const Case& c : cases) {
@@ -109,7 +109,8 @@ TEST_F(PaginationTest, TheReducedFontStaysInForceForLaterPages) {
   const Rect margins{0, 0, printer.PageSize().cx, printer.PageSize().cy};
   test::PageList list;
   ASSERT_EQ(paginator.Paginate("R", margins, PaginateMode::Record, &list), 4);
-  for (const auto& p : list.pages) EXPECT_EQ(p.fontHeight, -15) << p.block.firstRow << "," << p.block.firstCol;
+  for (const auto& p : list.pages)
+    EXPECT_EQ(p.fontHeight, -15) << p.block.firstRow << "," << p.block.firstCol;
   // The block as printed: 3 x 7 + 16 and 12 x 7 + 16 pixels wide.
   EXPECT_EQ(list.pages[0].extent.right, 37 + 100);
   EXPECT_LE(list.pages[0].extent.right, margins.right);

@@ -22,13 +22,10 @@ TEST(PdfCanvas, MeasuresWithTheStandardFontWidths) {
     const char* text;
     int width;
   } cases[] = {
-      {0, FontPitch::Default, "A", 667},
-      {fsBold, FontPitch::Default, "A", 722},
-      {fsItalic, FontPitch::Default, "A", 667},
-      {0, FontPitch::Default, "Ch 16", 722 + 556 + 278 + 556 + 556},
+      {0, FontPitch::Default, "A", 667},        {fsBold, FontPitch::Default, "A", 722},
+      {fsItalic, FontPitch::Default, "A", 667}, {0, FontPitch::Default, "Ch 16", 722 + 556 + 278 + 556 + 556},
       {0, FontPitch::Default, "\xE9", 556},  // e acute
-      {0, FontPitch::Fixed, "Ch 16", 5 * 600},
-      {0, FontPitch::Default, "", 0},
+      {0, FontPitch::Fixed, "Ch 16", 5 * 600},  {0, FontPitch::Default, "", 0},
   };
   for (const Case& c : cases) {
     f.style = c.style;
@@ -50,9 +47,14 @@ TEST(PdfPrinter, PaperSizes) {
   struct Case {
     const char* locale;
     Paper paper;
-  } cases[] = {{"en_US.UTF-8", Paper::Letter}, {"fr_CA.UTF-8", Paper::Letter}, {"es_MX", Paper::Letter},
-               {"de_DE.UTF-8", Paper::A4},     {"en_GB.UTF-8", Paper::A4},     {"C", Paper::A4},
-               {"", Paper::A4},                {"POSIX", Paper::A4}};
+  } cases[] = {{"en_US.UTF-8", Paper::Letter},
+               {"fr_CA.UTF-8", Paper::Letter},
+               {"es_MX", Paper::Letter},
+               {"de_DE.UTF-8", Paper::A4},
+               {"en_GB.UTF-8", Paper::A4},
+               {"C", Paper::A4},
+               {"", Paper::A4},
+               {"POSIX", Paper::A4}};
   for (const Case& c : cases) EXPECT_EQ(PaperForLocale(c.locale), c.paper) << c.locale;
 }
 
@@ -85,7 +87,8 @@ TEST(PdfPrinter, WritesAWellFormedDocument) {
   const std::string table = d.substr(xref);
   std::regex entry("(\\d{10}) 00000 n ");
   int n = 1;
-  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it, ++n) {
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator();
+       ++it, ++n) {
     const std::size_t offset = std::stoul((*it)[1].str());
     EXPECT_EQ(d.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0) << n;
   }

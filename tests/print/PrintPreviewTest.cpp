@@ -34,17 +34,47 @@ TEST(AdjustBlock, GroupColumnsAndRowsTakeThePrintedProportions) {
     Rect measured, extent, margins;
     std::vector<int> wantWidths, wantHeights;
   } cases[] = {
-      {"grow", {50, 100, 100}, {20, 10, 10}, {0, 0, 250, 40}, {0, 0, 300, 46}, {0, 0, 400, 400},
-       {50, 125, 125}, {20, 13, 13}},
+      {"grow",
+       {50, 100, 100},
+       {20, 10, 10},
+       {0, 0, 250, 40},
+       {0, 0, 300, 46},
+       {0, 0, 400, 400},
+       {50, 125, 125},
+       {20, 13, 13}},
       // Shrinking leaves a tenth of the room right of the printed block.
-      {"shrink", {50, 100, 100}, {20, 10, 10}, {0, 0, 250, 40}, {0, 0, 200, 36}, {0, 0, 300, 400},
-       {50, 80, 80}, {20, 8, 8}},
-      {"uneven", {50, 30, 90}, {20, 10, 10}, {0, 0, 170, 40}, {0, 0, 190, 40}, {0, 0, 400, 400},
-       {50, 35, 105}, {20, 10, 10}},
-      {"more than there is", {50, 10, 10}, {20, 3, 3}, {0, 0, 70, 26}, {0, 0, 0, 0}, {0, 0, 0, 0},
-       {50, 0, 0}, {20, 0, 0}},
-      {"zero sizes end", {50, 0, 0}, {20, 0, 0}, {0, 0, 50, 20}, {0, 0, 90, 40}, {0, 0, 400, 400},
-       {50, 0, 0}, {20, 0, 0}},
+      {"shrink",
+       {50, 100, 100},
+       {20, 10, 10},
+       {0, 0, 250, 40},
+       {0, 0, 200, 36},
+       {0, 0, 300, 400},
+       {50, 80, 80},
+       {20, 8, 8}},
+      {"uneven",
+       {50, 30, 90},
+       {20, 10, 10},
+       {0, 0, 170, 40},
+       {0, 0, 190, 40},
+       {0, 0, 400, 400},
+       {50, 35, 105},
+       {20, 10, 10}},
+      {"more than there is",
+       {50, 10, 10},
+       {20, 3, 3},
+       {0, 0, 70, 26},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {50, 0, 0},
+       {20, 0, 0}},
+      {"zero sizes end",
+       {50, 0, 0},
+       {20, 0, 0},
+       {0, 0, 50, 20},
+       {0, 0, 90, 40},
+       {0, 0, 400, 400},
+       {50, 0, 0},
+       {20, 0, 0}},
   };
   for (const Case& c : cases) {
     GridModel g = Grid(c.widths, c.heights);
@@ -91,8 +121,10 @@ TEST_F(PreviewTest, PageBoxAndButtonsClampToThePages) {
     int page;
   } steps[] = {{"7", 5}, {nullptr, 5}, {"0", 0}, {" 3 ", 2}, {"", 0}, {"2x", 1}, {"999", 5}};
   for (const Step& s : steps) {
-    if (s.typed) preview_.JumpTo(s.typed);
-    else preview_.Next();
+    if (s.typed)
+      preview_.JumpTo(s.typed);
+    else
+      preview_.Next();
     EXPECT_EQ(preview_.CurrentPage(), s.page) << (s.typed ? s.typed : "next");
   }
   preview_.JumpTo("7");
@@ -171,8 +203,10 @@ TEST(PreviewKeys, Table) {
   for (const Case& c : cases)
     EXPECT_EQ(PrintPreview::ActionFor(c.key, c.zoomDown), c.action)
         << static_cast<int>(c.key) << " " << c.zoomDown;
-  for (int ch : std::initializer_list<int>{8, '!', '(', '.', '0', '9'}) EXPECT_TRUE(PrintPreview::CharacterPasses(ch)) << ch;
-  for (int ch : std::initializer_list<int>{' ', ')', '-', 'a', 'Z', '/', ':', 0xE9}) EXPECT_FALSE(PrintPreview::CharacterPasses(ch)) << ch;
+  for (int ch : std::initializer_list<int>{8, '!', '(', '.', '0', '9'})
+    EXPECT_TRUE(PrintPreview::CharacterPasses(ch)) << ch;
+  for (int ch : std::initializer_list<int>{' ', ')', '-', 'a', 'Z', '/', ':', 0xE9})
+    EXPECT_FALSE(PrintPreview::CharacterPasses(ch)) << ch;
 }
 
 }  // namespace

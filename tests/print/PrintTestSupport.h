@@ -27,14 +27,24 @@ struct SheetSpec {
 inline std::vector<std::string> PrintResources(const std::vector<SheetSpec>& sheets,
                                                const std::string& margins = "0, 0, 0, 0") {
   std::vector<std::string> lines = {
-      "#GI_Sys_AppTitle", "Test Editor",
-      "#GI_Sys_AppTitleRev", "Test Editor Rev. 9",
-      "#GI_Sys_Maker", "Test Maker",
-      "#GI_Sys_Printer_Margins", margins,
-      "#GI_Sys_Printer_FrameFont", "9",
-      "#GI_Sys_Printer_PrintingDialog", "Printing", "Sending the pages", "Stop",
-      "#GI_Sys_Printer_NoPrinter", "No printer is installed.",
-      "#GI_Sys_Printer_Failed", "Could not print to %s.",
+      "#GI_Sys_AppTitle",
+      "Test Editor",
+      "#GI_Sys_AppTitleRev",
+      "Test Editor Rev. 9",
+      "#GI_Sys_Maker",
+      "Test Maker",
+      "#GI_Sys_Printer_Margins",
+      margins,
+      "#GI_Sys_Printer_FrameFont",
+      "9",
+      "#GI_Sys_Printer_PrintingDialog",
+      "Printing",
+      "Sending the pages",
+      "Stop",
+      "#GI_Sys_Printer_NoPrinter",
+      "No printer is installed.",
+      "#GI_Sys_Printer_Failed",
+      "Could not print to %s.",
   };
   for (const SheetSpec& s : sheets) {
     lines.insert(lines.end(), {"#" + s.key + "_Style", s.style, "#" + s.key + "_BasicCell",
@@ -49,8 +59,9 @@ inline std::vector<std::string> PrintResources(const std::vector<SheetSpec>& she
 // given cells (the row number in the fixed column).
 inline SheetSpec DataSheet(const std::string& key, int rows, const std::vector<std::string>& heads,
                            const std::vector<std::string>& cells, const std::string& extraStyle = "") {
-  SheetSpec s{key, "(TitleString=Sheet " + key + ")(TitleFont=,,clWhite,-15,,fsBold,)(FixedCols=1)(FixedRows=1)" +
-                       extraStyle,
+  SheetSpec s{key,
+              "(TitleString=Sheet " + key + ")(TitleFont=,,clWhite,-15,,fsBold,)(FixedCols=1)(FixedRows=1)" +
+                  extraStyle,
               {}};
   std::string head = "{W}No.";
   for (const std::string& h : heads) head += "|" + h;
@@ -86,7 +97,8 @@ class RecordingPrinter : public PrintDevice {
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (const auto& c : canvas.Calls())
-      if (c.op == RecordingCanvas::Op::Text || c.op == RecordingCanvas::Op::TextClipped) out.push_back(c.text);
+      if (c.op == RecordingCanvas::Op::Text || c.op == RecordingCanvas::Op::TextClipped)
+        out.push_back(c.text);
     return out;
   }
 

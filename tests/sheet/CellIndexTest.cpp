@@ -40,7 +40,7 @@ TEST_F(CellIndexTest, TextOfValue) {
   const struct {
     std::int32_t value;
     const char* text;
-  } cases[] = {{0, "Narrow"}, {1, "Mid"}, {2, "Wide"},  // the option text wins
+  } cases[] = {{0, "Narrow"}, {1, "Mid"},   {2, "Wide"},  // the option text wins
                {5, "Five"},   {3, "error"}, {-1, "error"}, {6, "error"}};
   for (const auto& c : cases) EXPECT_EQ(index.TextOf("GI_Sheet_L", CL_Fch_WN, c.value), c.text) << c.value;
   const CellIndex::List* list = index.Find("GI_Sheet_L", CL_Fch_WN);
@@ -58,9 +58,9 @@ TEST_F(CellIndexTest, StepInPositionOrderWrapsRound) {
     std::int32_t current;
     int delta;
     std::int32_t next;
-  } cases[] = {{2, 1, 1}, {1, 1, 0}, {0, 1, 5}, {5, 1, 2},  // forward from the last: the first
-               {2, -1, 5}, {1, -1, 2},                       // backward from the first: the last
-               {3, 1, 2}, {3, -1, 2}};                       // a value not in the list: the first
+  } cases[] = {{2, 1, 1},  {1, 1, 0},  {0, 1, 5}, {5, 1, 2},  // forward from the last: the first
+               {2, -1, 5}, {1, -1, 2},                        // backward from the first: the last
+               {3, 1, 2},  {3, -1, 2}};                       // a value not in the list: the first
   for (const auto& c : cases) {
     auto v = index.Step("GI_Sheet_L", CL_Fch_WN, c.current, c.delta);
     ASSERT_TRUE(v.has_value());

@@ -21,8 +21,8 @@ using test::FatalTextOf;
 class ModelStore {
  public:
   ModelStore() {
-    store_.SetLines({"#CellModel_Sel", "S>(Color=clRed)", "#CellModel_Outer", "($Sel)W",
-                     "#CellModel_Loop", "($Loop)", "#End_Of_Ovl"});
+    store_.SetLines({"#CellModel_Sel", "S>(Color=clRed)", "#CellModel_Outer", "($Sel)W", "#CellModel_Loop",
+                     "($Loop)", "#End_Of_Ovl"});
     previous_ = SetCellModelStore(&store_);
   }
   ~ModelStore() { SetCellModelStore(previous_); }
@@ -48,9 +48,9 @@ TEST(SplitRow, CellsAtUnescapedBars) {
     std::vector<std::string> cells;
   };
   const Case cases[] = {
-      {"|A|B|", {"", "A", "B"}},      // a leading bar makes an empty cell, a trailing one none
-      {"A", {"A"}},                   // no bar: one cell
-      {"A\\|B|C", {"A\\|B", "C"}},    // an escaped bar stays, backslash kept
+      {"|A|B|", {"", "A", "B"}},    // a leading bar makes an empty cell, a trailing one none
+      {"A", {"A"}},                 // no bar: one cell
+      {"A\\|B|C", {"A\\|B", "C"}},  // an escaped bar stays, backslash kept
       {"{(%CL_Null)}x|\\\\|y", {"{(%CL_Null)}x", "\\\\", "y"}},  // escaped backslash, then a bar
       {"", {""}},
   };
@@ -86,30 +86,30 @@ TEST(ParseCell, GrammarTable) {
   const MarkupCase cases[] = {
       {"", {}},
       {"  Hello \t", {.display = S("Hello")}},
-      {"   ", {}},                                     // only spaces: no display text
-      {"\\_", {.display = S(" ")}},                     // an escaped underscore keeps one space
+      {"   ", {}},                   // only spaces: no display text
+      {"\\_", {.display = S(" ")}},  // an escaped underscore keeps one space
       {"A\\NB\\nC", {.display = S("A\nB\nC")}},
       {"a\\|b\\", {.display = S("a|b")}},             // escaped bar; final backslash dropped
       {"  Ch \\(@ch0+1)  ", {.display = S("Ch 5")}},  // variable 0 holds 4
       {"\\( @ch0 + -6 )", {.display = S("-2")}},
-      {"\\(@ch0+1234567)", {.display = S("123457")}},  // "1234571" cut to 6 characters
+      {"\\(@ch0+1234567)", {.display = S("123457")}},              // "1234571" cut to 6 characters
       {"{(@ch0=7)}\\(@ch0)", {.display = S("7"), .ch0After = 7}},  // attributes come first
       {"{(@ch0 ++)}", {.ch0After = 5}},
       {"{(@ch0 = -12)}", {.ch0After = -12}},
-      {"{(@ch0 x)}", {}},                                // anything else changes nothing
+      {"{(@ch0 x)}", {}},  // anything else changes nothing
       {"{<~}", {}},
       {"{^-}", {.layout = 0x05}},
       {"{>_}", {.layout = 0x0A}},
       {"{WH+B}", {.layout = 0xF0}},
       {"{W!W H!H}", {}},
       {"{X}", {.behaviour = 0x01}},
-      {"{XQ}", {.behaviour = 0x02}},                    // the later mark wins
+      {"{XQ}", {.behaviour = 0x02}},  // the later mark wins
       {"{QX}", {.behaviour = 0x01}},
-      {"{X!Q}", {}},                                    // cleared: no mark
+      {"{X!Q}", {}},  // cleared: no mark
       {"{ST}", {.behaviour = 0x0C}},
       {"{S!S}", {}},
-      {"{!>}", {.layout = 0x02}},                       // "!" only clears the listed flags
-      {"{\\SZ}", {}},                                   // escaped and unknown characters
+      {"{!>}", {.layout = 0x02}},  // "!" only clears the listed flags
+      {"{\\SZ}", {}},              // escaped and unknown characters
       {"{S}Te{>}xt", {.display = S("Text"), .layout = 0x02, .behaviour = 0x04}},
       {"{(%CT_PopupMenu.CL_PMenu_Edit:Enter)}",
        {.category = CT_PopupMenu, .label = CL_PMenu_Edit, .option = S("Enter")}},
@@ -124,7 +124,7 @@ TEST(ParseCell, GrammarTable) {
       {"{(%CL_Model[-3])}", {.label = CL_Model, .index = -3}},
       {"{(%CallSheet:GI_Sheet_A.b\\:c\\\\d)}", {.label = CallSheet, .option = S("GI_Sheet_A.b:c\\d")}},
       {"{(Color=clGray)}", {.color = 0x00808080}},
-      {"{(Color=clgray)}", {}},                         // names are case-sensitive
+      {"{(Color=clgray)}", {}},  // names are case-sensitive
       {"{(Color=clBtnFace)}", {.color = 0x8000000F}},
       {"{(ImageIndex=5)}", {.image = 5}},
       {"{(PopupMenu=GI_PMenu_Ch)}", {.popup = S("GI_PMenu_Ch")}},
@@ -167,7 +167,7 @@ TEST(ParseCell, FatalStops) {
       {"{(@c0=1)}", true, "Ch No. Error"},
       {"{(@ch10=1)}", true, "Ch No. Error"},
       {"{(@chX)}", true, "Ch No. Error"},
-      {"{(@ch0++)}", false, "Ch No. Error"},           // no variables to refer to
+      {"{(@ch0++)}", false, "Ch No. Error"},  // no variables to refer to
       {"\\(@ch)", true, "Ch No. Error"},
       {"\\(@ch12+1)", true, "Ch No. Error"},
       {"\\(@ch0)", false, "Ch No. Error"},
@@ -185,8 +185,7 @@ TEST(ParseCell, FatalStops) {
   for (const Case& c : cases) {
     ChannelVariables vars = {};
     CellDescriptor d;
-    EXPECT_EQ(FatalTextOf([&] { ParseCell(d, c.text, c.withVars ? vars : nullptr, nullptr); }),
-              c.stop)
+    EXPECT_EQ(FatalTextOf([&] { ParseCell(d, c.text, c.withVars ? vars : nullptr, nullptr); }), c.stop)
         << c.text;
   }
 }
@@ -218,8 +217,7 @@ TEST(ParseCell, BaseCellInheritance) {
   EXPECT_EQ(*PopupMenuKeyOf(plain), "GI_PMenu_A");
 
   CellDescriptor own;
-  ParseCell(own, "{!S<(%CL_Misc_ChNo_1Base)(Font=,,,%50,,fsBold+fsItalic,)(PopupMenu=)}Own", nullptr,
-            &base);
+  ParseCell(own, "{!S<(%CL_Misc_ChNo_1Base)(Font=,,,%50,,fsBold+fsItalic,)(PopupMenu=)}Own", nullptr, &base);
   EXPECT_FALSE(own.Selectable());  // "!S" beats the selectable base
   EXPECT_EQ(own.HAlignment(), kAlignLeft);
   EXPECT_EQ(own.Edge(), kEdgeRule);
@@ -241,8 +239,7 @@ TEST(ParseCell, BaseCellInheritance) {
 TEST(ParseCell, ReuseKeepsCategoryAndIndexWithoutBase) {
   FatalCatcher fatal;
   CellDescriptor d;
-  ParseCell(d, "{S(%CT_DscIndId.CL_DscIndId_Id[7]:o)(Color=clRed)(Font=,,,,,fsBold,)}x", nullptr,
-            nullptr);
+  ParseCell(d, "{S(%CT_DscIndId.CL_DscIndId_Id[7]:o)(Color=clRed)(Font=,,,,,fsBold,)}x", nullptr, nullptr);
   ParseCell(d, "{(%CL_DscIndId_Comment)}", nullptr, nullptr);
   EXPECT_EQ(d.category, CT_DscIndId);
   EXPECT_EQ(d.index, 7);

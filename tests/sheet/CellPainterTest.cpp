@@ -28,12 +28,20 @@ int ShowOwnText(void*, CellAccessContext& ctx, int) {
 
 // Columns 40 wide, rows 20 high; characters 5 x 10 on the recording canvas.
 const std::vector<std::string> kPaintSheet = {
-    "#P_Style", "(ColorSelectLine)", "#P_BasicCell", "{(Font=,,clBlack,-10,,,)}", "#P_Cells",
+    "#P_Style",
+    "(ColorSelectLine)",
+    "#P_BasicCell",
+    "{(Font=,,clBlack,-10,,,)}",
+    "#P_Cells",
     "Head|{X}Run|{+}",
     "{S(%Flex0[0])}abc|{S(Color=clGray)}xyz|{SQ}t",
     "{S(%Flex0[1])}abcdefghij|{>S(%Flex0[2])}r|{T}own",
     "#",
-    "#K_Style", "", "#K_BasicCell", "{(Font=,,clBlack,-10,,,)}", "#K_Cells",
+    "#K_Style",
+    "",
+    "#K_BasicCell",
+    "{(Font=,,clBlack,-10,,,)}",
+    "#K_Cells",
     "{S(%Flex0[0])}abc|{>(%Flex0[1])}r",
     "{S}x",
     "#",
@@ -93,14 +101,12 @@ TEST_F(CellPainterTest, CurrentRowTintAndOwnedNeighbour) {
       << "the tint replaces the cell's own grey in the current row";
   // Row 2 is not current: own colours; the right-aligned cell repaints the
   // cell that belongs to it.
-  EXPECT_EQ(Paint(*sheet, 1, 2),
-            (Lines{"fill 40,40,80,60 #80000005", "text 72,41 #000000 \"r\"",
-                   "fill 80,40,120,60 #80000005", "text 84,41 #000000 \"own\""}));
+  EXPECT_EQ(Paint(*sheet, 1, 2), (Lines{"fill 40,40,80,60 #80000005", "text 72,41 #000000 \"r\"",
+                                        "fill 80,40,120,60 #80000005", "text 84,41 #000000 \"own\""}));
   sheet->Grid().SetCurrent(1, 2);
   sheet->Grid().SetHasFocus(true);
-  EXPECT_EQ(Paint(*sheet, 1, 2),
-            (Lines{"fill 40,40,80,60 #8000000D", "text 72,41 #8000000E \"r\"",
-                   "fill 80,40,120,60 #8000000D", "text 84,41 #8000000E \"own\""}));
+  EXPECT_EQ(Paint(*sheet, 1, 2), (Lines{"fill 40,40,80,60 #8000000D", "text 72,41 #8000000E \"r\"",
+                                        "fill 80,40,120,60 #8000000D", "text 84,41 #8000000E \"own\""}));
   EXPECT_EQ(Paint(*sheet, 1, 1), (Lines{"fill 40,20,80,40 #808080", "text 44,21 #000000 \"xyz\""}));
 }
 
@@ -132,8 +138,8 @@ TEST_F(CellPainterTest, MarkPositionsOnScreen) {
       {cellstate::kError, kMarkAfterText, 0, "image 5 19,3"},
       {cellstate::kError, kMarkRight, 0, "image 5 23,3"},
       {cellstate::kWarning | cellstate::kError, 7, 0, "image 5 23,3"},  // other values: right
-      {cellstate::kWarning, kMarkDefault, 0, "image 4 19,3"},  // left-aligned: after the text
-      {cellstate::kWarning, kMarkDefault, 1, "image 4 42,3"},  // right-aligned: left edge
+      {cellstate::kWarning, kMarkDefault, 0, "image 4 19,3"},           // left-aligned: after the text
+      {cellstate::kWarning, kMarkDefault, 1, "image 4 42,3"},           // right-aligned: left edge
   };
   for (const auto& c : cases) {
     g_marks = {c.state, c.position};

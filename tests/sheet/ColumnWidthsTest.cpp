@@ -9,8 +9,8 @@
 #include "sheet/GridModel.h"
 #include "sheet/MessageBus.h"
 #include "sheet/RecordingCanvas.h"
-#include "sheet/SheetAddress.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetAddress.h"
 
 namespace twk {
 namespace {
@@ -20,8 +20,17 @@ const std::string kPath = "Software\\Zelt\\TW-K208\\Display\\Wide\\colwidth";
 // Sheet W is listed as "Wide"; its header row is fixed and column 0 of the
 // first non-fixed row is not selectable, so only columns 1 and 2 keep widths.
 const std::vector<std::string> kResources = {
-    "#GI_CellWidthRegList", "W:Wide", "Other:Narrow", "broken line", "Never:Read", "#",
-    "#W_Style", "(FixedRows=1)", "#W_BasicCell", "{(Font=,,clBlack,-10,10,,)}", "#W_Cells",
+    "#GI_CellWidthRegList",
+    "W:Wide",
+    "Other:Narrow",
+    "broken line",
+    "Never:Read",
+    "#",
+    "#W_Style",
+    "(FixedRows=1)",
+    "#W_BasicCell",
+    "{(Font=,,clBlack,-10,10,,)}",
+    "#W_Cells",
     "{W}No|{W}Name|{W}Mode",
     "{W}12345678|{SW}abcd|{S}x",
     "#",
@@ -29,9 +38,7 @@ const std::vector<std::string> kResources = {
 
 class ColumnWidthsTest : public ::testing::Test {
  protected:
-  ColumnWidthsTest() : res_(kResources), settings_(backend_, ScreenSize{}) {
-    SetSettings(&settings_);
-  }
+  ColumnWidthsTest() : res_(kResources), settings_(backend_, ScreenSize{}) { SetSettings(&settings_); }
   ~ColumnWidthsTest() override { SetSettings(nullptr); }
 
   std::unique_ptr<Sheet> Build(Canvas* printer = nullptr, bool fontsChanged = false) {
@@ -111,9 +118,9 @@ TEST_F(ColumnWidthsTest, FontsChangedDiscardsEveryListedSheet) {
 }
 
 TEST_F(ColumnWidthsTest, PrintingOnlyNarrowsScaledWidths) {
-  RecordingCanvas printer(192);  // factor 10 pt x 2 x 0.1 = 2
-  backend_.Set(kPath, "1", 20);    // 40: narrower than computed
-  backend_.Set(kPath, "2", 500);   // 1000: would widen
+  RecordingCanvas printer(192);   // factor 10 pt x 2 x 0.1 = 2
+  backend_.Set(kPath, "1", 20);   // 40: narrower than computed
+  backend_.Set(kPath, "2", 500);  // 1000: would widen
   auto sheet = Build(&printer);
   // Printing at scale 2: "abcd" is 20 + 16 wide, "Mode" the same.
   EXPECT_EQ(sheet->Grid().ColWidth(1), 36);
@@ -151,9 +158,7 @@ TEST_F(ColumnWidthsTest, DraggedWidthsAreClamped) {
   EXPECT_EQ(g.ColWidth(0), 1) << "not resizable: left alone";
 }
 
-void Record(void* object, const Message& m) {
-  static_cast<std::vector<Message>*>(object)->push_back(m);
-}
+void Record(void* object, const Message& m) { static_cast<std::vector<Message>*>(object)->push_back(m); }
 
 TEST_F(ColumnWidthsTest, DestroySavesAndAnnouncesTheEnd) {
   ManualClock clock;

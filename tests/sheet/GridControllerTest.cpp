@@ -133,8 +133,7 @@ struct Grid {
   std::unique_ptr<Sheet> sheet;
   std::unique_ptr<GridController> ctl;
 
-  explicit Grid(const std::string& key = "G", bool popup = false,
-                const CellAccessContext* parent = nullptr) {
+  explicit Grid(const std::string& key = "G", bool popup = false, const CellAccessContext* parent = nullptr) {
     sheet = std::make_unique<Sheet>(nullptr, parent, 0, 0, res.store(), key, nullptr);
     sheet->SetScreenCanvas(&canvas);
     sheet->SetHandler(&ScriptedHandler::Run, &handler);
@@ -193,8 +192,8 @@ TEST(GridController, KeysStepToTheNextSelectableCell) {
       {"up skips it back", 3, 14, NavKey::Up, false, 3, 12, true, 0},
       {"up at the first row stays", 1, 1, NavKey::Up, false, 1, 1, true, 0},
       {"down at the last row stays", 1, 16, NavKey::Down, false, 1, 16, true, 0},
-      {"down to a row without this column: the nearest cell of the next row", 3, 15, NavKey::Down,
-       false, 1, 16, true, 0},
+      {"down to a row without this column: the nearest cell of the next row", 3, 15, NavKey::Down, false, 1,
+       16, true, 0},
       {"page down: ten selectable rows", 1, 1, NavKey::PageDown, false, 1, 11, true, 0},
       {"page down stops at the last row", 1, 12, NavKey::PageDown, false, 1, 16, true, 0},
       {"page up counts selectable rows only", 1, 16, NavKey::PageUp, false, 1, 5, true, 0},
@@ -282,8 +281,18 @@ TEST(GridController, APlainMoveCollapsesTheSelection) {
     std::function<void(Grid&)> move;
     std::pair<int, int> to;
   } cases[] = {
-      {"a plain arrow", [](Grid& g) { g.widget.extending = false; g.ctl->NavigationKey(NavKey::Down); }, {1, 6}},
-      {"a plain click", [](Grid& g) { g.widget.extending = false; EXPECT_TRUE(g.ctl->SelectCell(3, 9)); }, {3, 9}},
+      {"a plain arrow",
+       [](Grid& g) {
+         g.widget.extending = false;
+         g.ctl->NavigationKey(NavKey::Down);
+       },
+       {1, 6}},
+      {"a plain click",
+       [](Grid& g) {
+         g.widget.extending = false;
+         EXPECT_TRUE(g.ctl->SelectCell(3, 9));
+       },
+       {3, 9}},
       {"a shifted move into a row outside multiple selection",
        [](Grid& g) {
          g.At(1, 15);

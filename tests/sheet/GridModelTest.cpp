@@ -49,8 +49,8 @@ TEST(GridModel, CellRectsFollowScrolling) {
   EXPECT_EQ(g.CellRect(0, 0), (Rect{0, 0, 50, 20}));
   EXPECT_EQ(g.CellRect(2, 3), (Rect{100, 60, 150, 80}));
   g.SetTopLeft(2, 4);
-  EXPECT_TRUE(g.CellRect(1, 3).IsEmpty());           // scrolled away
-  EXPECT_EQ(g.CellRect(0, 3), (Rect{0, 0, 0, 0}));   // row 3 scrolled away
+  EXPECT_TRUE(g.CellRect(1, 3).IsEmpty());          // scrolled away
+  EXPECT_EQ(g.CellRect(0, 3), (Rect{0, 0, 0, 0}));  // row 3 scrolled away
   EXPECT_EQ(g.CellRect(2, 4), (Rect{50, 20, 100, 40}));
   EXPECT_EQ(g.CellRect(0, 4), (Rect{0, 20, 50, 40}));  // fixed column stays
   EXPECT_EQ(g.CellRectUnscrolled(2, 4), (Rect{100, 80, 150, 100}));

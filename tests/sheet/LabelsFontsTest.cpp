@@ -18,25 +18,59 @@ using test::FatalTextOf;
 TEST(Labels, IdsOfTheListInOrder) {
   FatalCatcher fatal;
   // The first and last name of every group of the list.
-  const std::pair<int, const char*> known[] = {
-      {0, "CL_Null"}, {1, "Flex0"}, {4, "CL_FBits"}, {5, "CL_EeDebugWin_Adr"},
-      {21, "CL_EeDebugWin_F"}, {22, "CL_Free_Byte_Dec"}, {24, "CL_Free_DscId"},
-      {25, "CL_Menu_File_New"}, {33, "CL_Menu_Edit_Top"}, {42, "CL_Model"}, {49, "CallSheet"},
-      {50, "CL_Check_Int_ChInh"}, {64, "CL_Check_Dsc_Cate"}, {65, "CL_CloneInfo_Model"},
-      {67, "CL_CloneInfo_Comment"}, {68, "CL_PMenu_NoItem"}, {77, "CL_PMenu_Help"},
-      {78, "CL_Debug_Mtx_AbsCtrl"}, {87, "CL_Debug_Mtx_Podn"}, {88, "CL_Misc_ChNo_0Base"},
-      {92, "CL_Dummy"}, {93, "CL_Deb_Index"}, {122, "CL_Deb_RxFrqNo"}, {123, "CL_ChList_No"},
-      {129, "CL_ChList_Comment"}, {130, "CL_INT_ChNo"}, {153, "CL_CANADA_ChComment"},
-      {154, "CL_WX_ChAtr"}, {155, "CL_WX_ChComment"}, {156, "CL_Fch_FreqR"}, {159, "CL_Fch_ChName"},
-      {160, "CL_DscIndId_Id"}, {162, "CL_DscIndId_Comment"}, {163, "CL_AtisCall_Digit"},
-      {164, "CL_AtisCall_Display"}, {165, "CL_ComSet_ScanF"}, {180, "CL_ComSet_FavoriteCH"},
-      {181, "CL_ComAtis_AtisId"}, {185, "CL_ComAtis_TxnoAtis"}, {186, "CL_ComDsc_SelfId"},
-      {196, "CL_ComSet_USetM_DscWatch"}, {199, "CL_ComDsc_TimeOffset"},
-      {200, "CL_ComDsc_TX_Distress"}, {207, "CL_ComDsc_RX_Routine"},
-      {208, "CL_ComDsc_AllCall_Distress"}, {210, "CL_ComDsc_ALLCall_Safety"},
-      {237, "CL_ComDsc_GroupCall_ChCall_Pow"}, {238, "CL_ComCom_CloneComment"},
-      {240, "CL_ComCom_ScanF"}, {241, "CL_ComExp_Int"}, {252, "CL_ComExp_LcdWx"},
-      {253, "CL_MakerR_DscAmp13"}, {261, "CL_MakerR_UsaIni"}};
+  const std::pair<int, const char*> known[] = {{0, "CL_Null"},
+                                               {1, "Flex0"},
+                                               {4, "CL_FBits"},
+                                               {5, "CL_EeDebugWin_Adr"},
+                                               {21, "CL_EeDebugWin_F"},
+                                               {22, "CL_Free_Byte_Dec"},
+                                               {24, "CL_Free_DscId"},
+                                               {25, "CL_Menu_File_New"},
+                                               {33, "CL_Menu_Edit_Top"},
+                                               {42, "CL_Model"},
+                                               {49, "CallSheet"},
+                                               {50, "CL_Check_Int_ChInh"},
+                                               {64, "CL_Check_Dsc_Cate"},
+                                               {65, "CL_CloneInfo_Model"},
+                                               {67, "CL_CloneInfo_Comment"},
+                                               {68, "CL_PMenu_NoItem"},
+                                               {77, "CL_PMenu_Help"},
+                                               {78, "CL_Debug_Mtx_AbsCtrl"},
+                                               {87, "CL_Debug_Mtx_Podn"},
+                                               {88, "CL_Misc_ChNo_0Base"},
+                                               {92, "CL_Dummy"},
+                                               {93, "CL_Deb_Index"},
+                                               {122, "CL_Deb_RxFrqNo"},
+                                               {123, "CL_ChList_No"},
+                                               {129, "CL_ChList_Comment"},
+                                               {130, "CL_INT_ChNo"},
+                                               {153, "CL_CANADA_ChComment"},
+                                               {154, "CL_WX_ChAtr"},
+                                               {155, "CL_WX_ChComment"},
+                                               {156, "CL_Fch_FreqR"},
+                                               {159, "CL_Fch_ChName"},
+                                               {160, "CL_DscIndId_Id"},
+                                               {162, "CL_DscIndId_Comment"},
+                                               {163, "CL_AtisCall_Digit"},
+                                               {164, "CL_AtisCall_Display"},
+                                               {165, "CL_ComSet_ScanF"},
+                                               {180, "CL_ComSet_FavoriteCH"},
+                                               {181, "CL_ComAtis_AtisId"},
+                                               {185, "CL_ComAtis_TxnoAtis"},
+                                               {186, "CL_ComDsc_SelfId"},
+                                               {196, "CL_ComSet_USetM_DscWatch"},
+                                               {199, "CL_ComDsc_TimeOffset"},
+                                               {200, "CL_ComDsc_TX_Distress"},
+                                               {207, "CL_ComDsc_RX_Routine"},
+                                               {208, "CL_ComDsc_AllCall_Distress"},
+                                               {210, "CL_ComDsc_ALLCall_Safety"},
+                                               {237, "CL_ComDsc_GroupCall_ChCall_Pow"},
+                                               {238, "CL_ComCom_CloneComment"},
+                                               {240, "CL_ComCom_ScanF"},
+                                               {241, "CL_ComExp_Int"},
+                                               {252, "CL_ComExp_LcdWx"},
+                                               {253, "CL_MakerR_DscAmp13"},
+                                               {261, "CL_MakerR_UsaIni"}};
   for (const auto& [id, name] : known) {
     EXPECT_EQ(LabelName(id), name) << id;
     EXPECT_EQ(LabelId(name), id) << name;
@@ -56,8 +90,8 @@ TEST(Labels, IdsOfTheListInOrder) {
 
 TEST(Labels, CategoriesAndKinds) {
   FatalCatcher fatal;
-  const char* names[] = {"CT_Null", "CT_PopupMenu", "CT_IntCh", "CT_UsaCh", "CT_CanCh",
-                         "CT_WxCh", "CT_FreeCh", "CT_DscIndId", "CT_AtisCall"};
+  const char* names[] = {"CT_Null", "CT_PopupMenu", "CT_IntCh",    "CT_UsaCh",   "CT_CanCh",
+                         "CT_WxCh", "CT_FreeCh",    "CT_DscIndId", "CT_AtisCall"};
   const int kinds[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 0};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(CategoryId(names[i]), i);
@@ -67,21 +101,18 @@ TEST(Labels, CategoriesAndKinds) {
   EXPECT_EQ(CategoryId(""), 9);
   EXPECT_EQ(FatalTextOf([] { KindOfCategory(10); }), "Unknown Cell Category. (10)");
   EXPECT_EQ(FatalTextOf([] { KindOfCategory(-1); }), "Unknown Cell Category. (-1)");
-  EXPECT_EQ(FatalTextOf([] { CategoryId("CT_intch"); }),
-            "Cannot use the specified category.\n'CT_intch'");
+  EXPECT_EQ(FatalTextOf([] { CategoryId("CT_intch"); }), "Cannot use the specified category.\n'CT_intch'");
   // Category and label names share one table but never stand for each other.
-  EXPECT_EQ(FatalTextOf([] { CategoryId("CL_Null"); }),
-            "Cannot use the specified category.\n'CL_Null'");
+  EXPECT_EQ(FatalTextOf([] { CategoryId("CL_Null"); }), "Cannot use the specified category.\n'CL_Null'");
   EXPECT_EQ(FatalTextOf([] { LabelId("CT_Null"); }), "Cannot use the specified cell.\n'CT_Null'");
 }
 
 TEST(Colors, NameTable) {
-  const std::pair<const char*, Color> known[] = {
-      {"clAqua", 0x00FFFF00},          {"clBlack", 0},
-      {"clMaroon", 0x00000080},        {"clYellow", 0x0000FFFF},
-      {"clBackground", 0x80000001},    {"clWindow", 0x80000005},
-      {"clHightlightText", 0x8000000E}, {"clBtnFace", 0x8000000F},
-      {"clBtnHighlight", 0x80000014}};
+  const std::pair<const char*, Color> known[] = {{"clAqua", 0x00FFFF00},           {"clBlack", 0},
+                                                 {"clMaroon", 0x00000080},         {"clYellow", 0x0000FFFF},
+                                                 {"clBackground", 0x80000001},     {"clWindow", 0x80000005},
+                                                 {"clHightlightText", 0x8000000E}, {"clBtnFace", 0x8000000F},
+                                                 {"clBtnHighlight", 0x80000014}};
   for (const auto& [name, value] : known) {
     ASSERT_TRUE(ParseColor(name).has_value()) << name;
     EXPECT_EQ(*ParseColor(name), value) << name;
@@ -120,7 +151,10 @@ TEST(Fonts, FontTextTable) {
       {"", [](Font&) {}},
       {",,,,,,", [](Font&) {}},
       {"DEFAULT_CHARSET,,clWindowText,-17,,,",
-       [](Font& f) { f.charset = 1; f.color = clWindowText; }},
+       [](Font& f) {
+         f.charset = 1;
+         f.color = clWindowText;
+       }},
       {" \tSYMBOL_CHARSET \t", [](Font& f) { f.charset = 2; }},
       {"symbol_charset", [](Font&) {}},
       {", \t Mono Face", [](Font& f) { f.face = "Mono Face"; }},

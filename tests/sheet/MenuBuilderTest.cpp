@@ -76,7 +76,8 @@ class MenuTest : public ::testing::Test {
  protected:
   MenuTest() {
     store.SetLines({
-        "#GI_Menu_Main_BasicCell", "{(%CT_Null.)}",
+        "#GI_Menu_Main_BasicCell",
+        "{(%CT_Null.)}",
         "#GI_Menu_Main_Body",
         "+File",
         " +Open...\t{(%CL_Menu_File_Open:Ctrl+O)(ImageIndex=2)}",
@@ -87,7 +88,8 @@ class MenuTest : public ::testing::Test {
         "    +Deep{(%CL_Help_Contents)}",
         "+Last",
         "#",
-        "#GI_PMenu_Ch_BasicCell", "{(%CT_PopupMenu.)}",
+        "#GI_PMenu_Ch_BasicCell",
+        "{(%CT_PopupMenu.)}",
         "#GI_PMenu_Ch_Body",
         "+Edit...\t{(%CT_PopupMenu.CL_PMenu_Edit:Enter)}",
         "+Copy{(%CL_PMenu_Copy)}",
@@ -166,8 +168,8 @@ TEST_F(MenuTest, RefreshAppliesTheHandlersFlagsOnMessage9) {
     EXPECT_EQ(c.sender, &window);
     EXPECT_EQ(c.parentIndex, 41);
   }
-  EXPECT_EQ(labels, (std::vector<int>{CL_Menu_File_Open, CL_Menu_File_Recent, CL_Menu_Edit_Top,
-                                      CL_Help_About, CL_Help_Contents}));
+  EXPECT_EQ(labels, (std::vector<int>{CL_Menu_File_Open, CL_Menu_File_Recent, CL_Menu_Edit_Top, CL_Help_About,
+                                      CL_Help_Contents}));
   EXPECT_EQ(sheet.requests, 1);
   sheet.current.index = 42;  // the next pass asks again
   b.RefreshStates(&root);
@@ -189,15 +191,15 @@ TEST_F(MenuTest, DefaultClickRunsTheCommandWithEnterThenRefreshes) {
   EXPECT_EQ(command.label, CL_Help_About);
   EXPECT_EQ(command.mode, kModeDisplay);
   EXPECT_EQ(command.key, kKeyEnter);
-  EXPECT_EQ(command.parentIndex, 5);  // the sheet answered the owner-less request
+  EXPECT_EQ(command.parentIndex, 5);    // the sheet answered the owner-less request
   EXPECT_EQ(handler.calls.size(), 6u);  // then the refresh of the five bound items
   EXPECT_FALSE(about->visible);
   bus.Unsubscribe(&FakeSheet::OnMessage, &sheet);
 }
 
 TEST_F(MenuTest, ACommandMayDestroyTheMenu) {
-  auto b = std::make_unique<MenuBuilder>(&window, &root, store, "GI_Menu_Main", nullptr, nullptr,
-                                         bus, handler.Ref());
+  auto b = std::make_unique<MenuBuilder>(&window, &root, store, "GI_Menu_Main", nullptr, nullptr, bus,
+                                         handler.Ref());
   b->Build();
   handler.onCommand = [&] {
     b.reset();
@@ -221,16 +223,14 @@ TEST_F(MenuTest, MirroredPopupItemsAreAddedAndRemovedByLabel) {
   main.Build();
   MenuItem popupRoot;
   Clicks clicks;
-  MenuBuilder popup(&window, &popupRoot, store, "GI_PMenu_Ch", &Clicks::On, &clicks, bus,
-                    handler.Ref());
+  MenuBuilder popup(&window, &popupRoot, store, "GI_PMenu_Ch", &Clicks::On, &clicks, bus, handler.Ref());
   popup.Build();
   MenuItem* edit = main.FindByLabel(CL_Menu_Edit_Top);
   ASSERT_EQ(popupRoot.Count(), 2);
   EXPECT_EQ(popupRoot.Child(0)->shortcut, "Enter");
   EXPECT_EQ(popupRoot.Child(0)->cell->category, CT_PopupMenu);
 
-  bus.SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(&popup), CL_Menu_Edit_Top,
-               "GI_PMenu_Ch");
+  bus.SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(&popup), CL_Menu_Edit_Top, "GI_PMenu_Ch");
   ASSERT_EQ(edit->Count(), 2);
   EXPECT_EQ(edit->Child(0)->caption, "Edit...");
   EXPECT_EQ(edit->Child(0)->cell->label, CL_PMenu_Edit);
@@ -258,11 +258,10 @@ TEST_F(MenuTest, AChoiceOutlivesItsItemButNotItsObject) {
   MenuItem popupRoot;
   Clicks clicks;
   auto clicksAlive = std::make_shared<bool>(true);
-  MenuBuilder popup(&window, &popupRoot, store, "GI_PMenu_Ch", &Clicks::On, &clicks, bus,
-                    handler.Ref(), clicksAlive);
+  MenuBuilder popup(&window, &popupRoot, store, "GI_PMenu_Ch", &Clicks::On, &clicks, bus, handler.Ref(),
+                    clicksAlive);
   popup.Build();
-  bus.SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(&popup), CL_Menu_Edit_Top,
-               "GI_PMenu_Ch");
+  bus.SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(&popup), CL_Menu_Edit_Top, "GI_PMenu_Ch");
   MenuItem* edit = main.FindByLabel(CL_Menu_Edit_Top);
   ASSERT_EQ(edit->Count(), 2);
   // (Mirrored items read their cells over the main menu's base cell: the
@@ -292,8 +291,8 @@ TEST_F(MenuTest, AChoiceOutlivesItsItemButNotItsObject) {
 }
 
 TEST_F(MenuTest, AChoiceOfTheDefaultClickEndsWithItsBuilder) {
-  auto b = std::make_unique<MenuBuilder>(&window, &root, store, "GI_Menu_Main", nullptr, nullptr,
-                                         bus, handler.Ref());
+  auto b = std::make_unique<MenuBuilder>(&window, &root, store, "GI_Menu_Main", nullptr, nullptr, bus,
+                                         handler.Ref());
   b->Build();
   const MenuChoice about = b->FindByLabel(CL_Help_About)->Choice();
   EXPECT_TRUE(about.Valid());

@@ -23,8 +23,8 @@ std::vector<std::string> SheetLines(const std::string& key, const std::string& s
   return lines;
 }
 
-std::unique_ptr<Sheet> Built(TextStore& store, const std::string& key, Canvas* canvas,
-                             int label = 0, int index = 0) {
+std::unique_ptr<Sheet> Built(TextStore& store, const std::string& key, Canvas* canvas, int label = 0,
+                             int index = 0) {
   auto sheet = std::make_unique<Sheet>(nullptr, nullptr, label, index, store, key, nullptr);
   sheet->SetScreenCanvas(canvas);
   sheet->Build();
@@ -83,12 +83,13 @@ TEST(SheetBuild, StyleAttributes) {
 }
 
 TEST(SheetBuild, OneLineLoopCopiesTheRowAboveWithIndexPlusOne) {
-  ResourceScope res(SheetLines("L", "", {
-      "Head|{W}Name",
-      ":(LoopFrom 4)",
-      "{S(%CL_Misc_ChNo_0Base[3])H}Ch\\nx|{(%Flex0[7])}n",
-      ":(LoopTo)",
-  }));
+  ResourceScope res(SheetLines("L", "",
+                               {
+                                   "Head|{W}Name",
+                                   ":(LoopFrom 4)",
+                                   "{S(%CL_Misc_ChNo_0Base[3])H}Ch\\nx|{(%Flex0[7])}n",
+                                   ":(LoopTo)",
+                               }));
   RecordingCanvas canvas;
   auto sheet = Built(res.store(), "L", &canvas);
   ASSERT_EQ(sheet->RowCount(), 5);
@@ -104,12 +105,13 @@ TEST(SheetBuild, OneLineLoopCopiesTheRowAboveWithIndexPlusOne) {
 }
 
 TEST(SheetBuild, TwoLineLoopParsesEachRepeatAgain) {
-  ResourceScope res(SheetLines("T", "", {
-      ":(LoopFrom 3)",
-      "{(@ch0++)S(%CL_Misc_ChNo_0Base[@ch0])}a\\(@ch0)",
-      "{S(%CL_Misc_ChNo_1Base[@ch0])}b\\(@ch0+10)",
-      ":(LoopTo)",
-  }));
+  ResourceScope res(SheetLines("T", "",
+                               {
+                                   ":(LoopFrom 3)",
+                                   "{(@ch0++)S(%CL_Misc_ChNo_0Base[@ch0])}a\\(@ch0)",
+                                   "{S(%CL_Misc_ChNo_1Base[@ch0])}b\\(@ch0+10)",
+                                   ":(LoopTo)",
+                               }));
   auto sheet = Built(res.store(), "T", nullptr);
   ASSERT_EQ(sheet->RowCount(), 6);
   const char* texts[] = {"a1", "b11", "a2", "b12", "a3", "b13"};
@@ -122,12 +124,13 @@ TEST(SheetBuild, TwoLineLoopParsesEachRepeatAgain) {
 
 TEST(SheetBuild, LoopCountsOfZeroOrLessCountAsOne) {
   for (const char* count : {"0", "-3", "1"}) {
-    ResourceScope res(SheetLines("Z", "", {
-        "top",
-        std::string(":(LoopFrom ") + count + ")",
-        "body",
-        ":(LoopTo)",
-    }));
+    ResourceScope res(SheetLines("Z", "",
+                                 {
+                                     "top",
+                                     std::string(":(LoopFrom ") + count + ")",
+                                     "body",
+                                     ":(LoopTo)",
+                                 }));
     auto sheet = Built(res.store(), "Z", nullptr);
     EXPECT_EQ(sheet->RowCount(), 2) << count;
   }
@@ -155,8 +158,8 @@ TEST(SheetBuild, SelectOffRowsCannotBeMultiSelected) {
 }
 
 TEST(SheetBuild, FocusEnabledStateAndRequestedCell) {
-  const std::vector<std::string> cells = {
-      "h|h", "{(%Flex0[1])}a|{S(%Flex0[2])}b", "{S(%Flex0[3])}c|{S(%Flex0[2])}d"};
+  const std::vector<std::string> cells = {"h|h", "{(%Flex0[1])}a|{S(%Flex0[2])}b",
+                                          "{S(%Flex0[3])}c|{S(%Flex0[2])}d"};
   {
     ResourceScope res(SheetLines("F", "", cells));
     auto sheet = Built(res.store(), "F", nullptr);
@@ -167,10 +170,10 @@ TEST(SheetBuild, FocusEnabledStateAndRequestedCell) {
   struct Case {
     int label, index, col, row;
   } cases[] = {
-      {Flex0, 3, 0, 2},   // found
-      {Flex0, 2, 1, 1},   // two matches: the first row-major
-      {Flex0, 9, 1, 1},   // nothing matches: the first selectable
-      {Flex0, 1, 1, 1},   // a match that is not selectable
+      {Flex0, 3, 0, 2},  // found
+      {Flex0, 2, 1, 1},  // two matches: the first row-major
+      {Flex0, 9, 1, 1},  // nothing matches: the first selectable
+      {Flex0, 1, 1, 1},  // a match that is not selectable
   };
   for (const auto& c : cases) {
     ResourceScope res(SheetLines("F", "", cells));
@@ -310,10 +313,11 @@ class InvalidationLog : public GridView {
 };
 
 TEST(SheetRepaint, MatchingCriteria) {
-  ResourceScope res(SheetLines("R", "", {
-      "{(%CT_IntCh.CL_ChList_No[1])}a|{(%CT_IntCh.CL_ChList_Tag[1])}b|c",
-      "{(%CT_IntCh.CL_ChList_No[2])}a|{(%CT_UsaCh.CL_ChList_Tag[3])}b|c",
-  }));
+  ResourceScope res(SheetLines("R", "",
+                               {
+                                   "{(%CT_IntCh.CL_ChList_No[1])}a|{(%CT_IntCh.CL_ChList_Tag[1])}b|c",
+                                   "{(%CT_IntCh.CL_ChList_No[2])}a|{(%CT_UsaCh.CL_ChList_Tag[3])}b|c",
+                               }));
   auto sheet = Built(res.store(), "R", nullptr);
   sheet->Grid().SetClientSize(100, 100);
   InvalidationLog log;

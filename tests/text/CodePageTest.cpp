@@ -94,9 +94,9 @@ TEST(CodePage, EscapedDoubleByteCharacterKeepsItsTrailByte) {
     std::uint8_t behaviour;
   };
   const Case cases[] = {
-      {"\\\x83\\N", "\x83\\N", std::nullopt, 0},                 // trail byte 0x5C
-      {"{\\\x81S}", "", std::nullopt, 0},                             // trail byte "S"
-      {"{(%CL_Null:\\\x81)x)}", "", std::string("\x81)x"), 0},      // trail byte ")"
+      {"\\\x83\\N", "\x83\\N", std::nullopt, 0},                  // trail byte 0x5C
+      {"{\\\x81S}", "", std::nullopt, 0},                         // trail byte "S"
+      {"{(%CL_Null:\\\x81)x)}", "", std::string("\x81)x"), 0},    // trail byte ")"
       {"{(%CL_Null:a\\\x81\\)}", "", std::string("a\x81\\"), 0},  // trail byte 0x5C
   };
   for (const Case& c : cases) {

@@ -58,8 +58,8 @@ TEST(HelpContextNumber, LabelToTopicToNumber) {
 // the next section as its own, nor runs into the end of the file.
 TEST(HelpContextNumber, TableEndedByTheNextHeader) {
   TextStore help;
-  help.SetLines({"#GI_AppItem_Topic_ID", "CL_A\tT1", "#GI_AppItem_Context_ID", "T1\t30",
-                 "#GI_Other", "T1\t99"});
+  help.SetLines(
+      {"#GI_AppItem_Topic_ID", "CL_A\tT1", "#GI_AppItem_Context_ID", "T1\t30", "#GI_Other", "T1\t99"});
   test::FatalCatcher fatal;
   EXPECT_EQ(HelpContextNumber(help, "CL_A"), 30);
   EXPECT_EQ(HelpContextNumber(help, "CL_None"), 0);

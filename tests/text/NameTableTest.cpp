@@ -16,13 +16,12 @@ TEST(NameTable, BucketFollowsTheResourceHash) {
     int n;
     std::uint32_t bucket;
   } cases[] = {
-      {"A", 1031, 580},    // 515 + 65
-      {"AB", 1031, 710},   // 2 * 580 + 515 + 66 = 1741
-      {"BA", 1031, 453},   // 'A' is odd: step 257; 2 * 581 + 257 + 65 = 1484
-      {"\xC8", 1031, 459}, // signed byte: 515 - 56
-      {"aaa", 4, 3},       // step 2 -> 1 -> 0, reset to 2: 592 + 2 + 97 = 691
-      {"", 1031, 0},
-      {"A", 0, 580},       // 0 buckets means 1031
+      {"A", 1031, 580},                    // 515 + 65
+      {"AB", 1031, 710},                   // 2 * 580 + 515 + 66 = 1741
+      {"BA", 1031, 453},                   // 'A' is odd: step 257; 2 * 581 + 257 + 65 = 1484
+      {"\xC8", 1031, 459},                 // signed byte: 515 - 56
+      {"aaa", 4, 3},                       // step 2 -> 1 -> 0, reset to 2: 592 + 2 + 97 = 691
+      {"", 1031, 0},       {"A", 0, 580},  // 0 buckets means 1031
   };
   for (const auto& c : cases) EXPECT_EQ(NameTable::Bucket(c.key, c.n), c.bucket) << c.key;
 }

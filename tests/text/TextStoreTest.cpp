@@ -128,8 +128,8 @@ TEST(TextStore, LongLinesAreSplitAt8191Bytes) {
     SCOPED_TRACE(eol.size() == 1 ? "LF" : "CR LF");
     FileStore f({"#GI_Long", a, b, c, "end", "#"}, eol);
     test::FatalCatcher catcher;
-    const std::vector<std::string> want = {a, b.substr(0, 8191), "b", c.substr(0, 8191),
-                                           c.substr(0, 8191), "ccccc", "end", "#"};
+    const std::vector<std::string> want = {
+        a, b.substr(0, 8191), "b", c.substr(0, 8191), c.substr(0, 8191), "ccccc", "end", "#"};
     for (int n = 0; n < static_cast<int>(want.size()); ++n)
       EXPECT_EQ(f.store.GetLine("GI_Long", n), want[n]) << "line " << n;
   }
@@ -229,8 +229,8 @@ TEST(TextStore, CacheKeeps64Lines) {
   TextStore& s = f.store;
   for (int n = 0; n < 32; ++n) s.GetLine("GI_S0", n);
   for (int n = 0; n < 32; ++n) s.GetLine("GI_S1", n);  // the cache is full
-  s.GetLine("GI_S0", 0);   // hit: S0 line 0 is now the most recent
-  s.GetLine("GI_S1", 32);  // miss: evicts S0 line 1
+  s.GetLine("GI_S0", 0);                               // hit: S0 line 0 is now the most recent
+  s.GetLine("GI_S1", 32);                              // miss: evicts S0 line 1
   auto read = s.LinesRead();
   s.GetLine("GI_S0", 0);
   EXPECT_EQ(s.LinesRead(), read);

@@ -18,8 +18,8 @@
 #include "data/EepromImage.h"
 #include "data/LabelHandler.h"
 #include "sheet/CellActions.h"
-#include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/RecordingCanvas.h"
 #include "sheet/Sheet.h"
@@ -386,8 +386,10 @@ TEST(DebugTextFeed, TraceLinesReachTheBusOnlyWhileAFreeDebugWindowIsOpen) {
   bus.Unsubscribe(&TextRecorder::On, &rec);
   SetBus(nullptr);
 #ifndef _WIN32
-  if (before) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CACHE_HOME");
+  if (before)
+    setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
 #endif
 }
 

@@ -20,8 +20,8 @@ QPixmap Note(int s, QColor lines) {
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const int f = s / 4;
-  QPolygon page({QPoint(2, 0), QPoint(s - 3 - f, 0), QPoint(s - 3, f), QPoint(s - 3, s - 1),
-                 QPoint(2, s - 1)});
+  QPolygon page(
+      {QPoint(2, 0), QPoint(s - 3 - f, 0), QPoint(s - 3, f), QPoint(s - 3, s - 1), QPoint(2, s - 1)});
   p.setPen(QPen(QColor(90, 90, 90), 1));
   p.setBrush(Qt::white);
   p.drawPolygon(page);
@@ -79,7 +79,8 @@ QPixmap Arrow(int s, bool left, bool bar) {
     p.drawPolygon(QPolygon({QPoint(s - m, m), QPoint(s - m, s - m), QPoint(m + 2, s / 2)}));
   else
     p.drawPolygon(QPolygon({QPoint(m, m), QPoint(m, s - m), QPoint(s - m - 2, s / 2)}));
-  if (bar) p.fillRect(left ? QRect(m - 1, m, 2, s - 2 * m) : QRect(s - m - 1, m, 2, s - 2 * m), QColor(40, 80, 160));
+  if (bar)
+    p.fillRect(left ? QRect(m - 1, m, 2, s - 2 * m) : QRect(s - m - 1, m, 2, s - 2 * m), QColor(40, 80, 160));
   return pm;
 }
 
@@ -117,8 +118,8 @@ QPixmap TurnArrow(int s, bool redo) {
   p.drawPath(arc);
   p.setPen(Qt::NoPen);
   p.setBrush(blue);
-  p.drawPolygon(QPolygonF({QPointF(s * 0.06, s * 0.50), QPointF(s * 0.40, s * 0.20),
-                           QPointF(s * 0.44, s * 0.62)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(s * 0.06, s * 0.50), QPointF(s * 0.40, s * 0.20), QPointF(s * 0.44, s * 0.62)}));
   return pm;
 }
 
@@ -138,24 +139,24 @@ QtImageList MakeTreeImages(int size) {
 
 QtImageList MakeToolbarImages(int size) {
   QtImageList list(size, size);
-  list.Add(Note(size, QColor(200, 200, 200)));                 // 0 New
-  list.Add(Folder(size));                                      // 1 Open
-  list.Add(Glyph(size, QColor(40, 80, 160), "S"));             // 2 Save
-  for (int i = 1; i <= 4; ++i)                                 // 3-6 COM1-COM4
+  list.Add(Note(size, QColor(200, 200, 200)));      // 0 New
+  list.Add(Folder(size));                           // 1 Open
+  list.Add(Glyph(size, QColor(40, 80, 160), "S"));  // 2 Save
+  for (int i = 1; i <= 4; ++i)                      // 3-6 COM1-COM4
     list.Add(Glyph(size, QColor(90, 90, 90), QString::number(i)));
-  list.Add(Glyph(size, QColor(0, 120, 60), "R"));              // 7 Clone Read
-  list.Add(Glyph(size, QColor(170, 40, 40), "W"));             // 8 Clone Write
-  list.Add(Glyph(size, QColor(40, 110, 160), "i"));            // 9 Clone Info
-  list.Add(Glyph(size, QColor(120, 80, 20), "P"));             // 10 pen
-  list.Add(Glyph(size, QColor(120, 80, 20), "F"));             // 11 fill
-  list.Add(Glyph(size, QColor(120, 80, 20), "="));             // 12 slider
-  list.Add(Arrow(size, true, true));                           // 13 first page
-  list.Add(Arrow(size, true, false));                          // 14 previous page
-  list.Add(Arrow(size, false, false));                         // 15 next page
-  list.Add(Arrow(size, false, true));                          // 16 last page
-  list.Add(Magnifier(size));                                   // 17 zoom
-  list.Add(TurnArrow(size, false));                            // 18 Undo
-  list.Add(TurnArrow(size, true));                             // 19 Redo
+  list.Add(Glyph(size, QColor(0, 120, 60), "R"));    // 7 Clone Read
+  list.Add(Glyph(size, QColor(170, 40, 40), "W"));   // 8 Clone Write
+  list.Add(Glyph(size, QColor(40, 110, 160), "i"));  // 9 Clone Info
+  list.Add(Glyph(size, QColor(120, 80, 20), "P"));   // 10 pen
+  list.Add(Glyph(size, QColor(120, 80, 20), "F"));   // 11 fill
+  list.Add(Glyph(size, QColor(120, 80, 20), "="));   // 12 slider
+  list.Add(Arrow(size, true, true));                 // 13 first page
+  list.Add(Arrow(size, true, false));                // 14 previous page
+  list.Add(Arrow(size, false, false));               // 15 next page
+  list.Add(Arrow(size, false, true));                // 16 last page
+  list.Add(Magnifier(size));                         // 17 zoom
+  list.Add(TurnArrow(size, false));                  // 18 Undo
+  list.Add(TurnArrow(size, true));                   // 19 Redo
   return list;
 }
 

@@ -1,10 +1,10 @@
 #include "app/qt/EditorFrame.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -160,8 +160,7 @@ void EditorFrame::BuildMenusAndToolbar() {
   if (!form_) return;
   menu_ = new MainMenu(form_->menuBar(), form_, MainText(), kMenuKey, Bus());
   menu_->Build();
-  toolbar_ = new MainToolBar(form_, form_->MainToolBar(), &toolbarImages_, MainText(),
-                             kToolbarKey, Bus());
+  toolbar_ = new MainToolBar(form_, form_->MainToolBar(), &toolbarImages_, MainText(), kToolbarKey, Bus());
   toolbar_->Build();
   toolbar_->SetVisible(ToolbarVisible());
 }

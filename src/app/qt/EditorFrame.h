@@ -34,8 +34,7 @@ class SelectionLists;
 
 class EditorFrame : public ModelFrame {
  public:
-  EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& timers,
-              std::string resourceFolder = "");
+  EditorFrame(AppSettings& settings, Dialogs& dialogs, TimerService& timers, std::string resourceFolder = "");
   ~EditorFrame() override;
 
   void BuildWindow(MainWindowHost& window) override;

@@ -78,12 +78,12 @@ HelpWindow::HelpWindow(SettingsBackend& settings, QWidget* mainWindow)
   back_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ArrowBack), Label(HelpWindowText::Back));
   back_->setShortcut(QKeySequence::Back);
   back_->setEnabled(false);
-  forward_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
-                                 Label(HelpWindowText::Forward));
+  forward_ =
+      toolbar_->addAction(style()->standardIcon(QStyle::SP_ArrowForward), Label(HelpWindowText::Forward));
   forward_->setShortcut(QKeySequence::Forward);
   forward_->setEnabled(false);
-  contents_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon),
-                                  Label(HelpWindowText::Contents));
+  contents_ =
+      toolbar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), Label(HelpWindowText::Contents));
   contents_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
   for (QAction* a : {back_, forward_, contents_})
     a->setToolTip(a->text() + " (" + a->shortcut().toString(QKeySequence::NativeText) + ")");
@@ -101,7 +101,8 @@ HelpWindow::HelpWindow(SettingsBackend& settings, QWidget* mainWindow)
   auto* findLayout = new QHBoxLayout(findBar_);
   findLayout->setContentsMargins(6, 4, 6, 4);
   auto* findLabel = new QLabel(Label(HelpWindowText::Find), findBar_);
-  findEdit_ = new SearchField(findBar_, [this](bool backward) { Find(backward); }, [this] { CloseFindBar(); });
+  findEdit_ = new SearchField(
+      findBar_, [this](bool backward) { Find(backward); }, [this] { CloseFindBar(); });
   findEdit_->setObjectName("HelpFindEdit");
   findEdit_->setClearButtonEnabled(true);
   findLabel->setBuddy(findEdit_);
@@ -230,10 +231,9 @@ void HelpWindow::closeEvent(QCloseEvent* event) {
 
 void HelpWindow::RestorePlacement(QWidget* mainWindow) {
   const std::string key = PlacementKeyPath();
-  WindowBounds b{AppSettings::ReadInteger(settings_, key, "Left"),
-                 AppSettings::ReadInteger(settings_, key, "Top"),
-                 AppSettings::ReadInteger(settings_, key, "Width"),
-                 AppSettings::ReadInteger(settings_, key, "Height")};
+  WindowBounds b{
+      AppSettings::ReadInteger(settings_, key, "Left"), AppSettings::ReadInteger(settings_, key, "Top"),
+      AppSettings::ReadInteger(settings_, key, "Width"), AppSettings::ReadInteger(settings_, key, "Height")};
   const WorkArea area = PrimaryWorkArea();
   if (b.width < kMinTrackWidth || b.height < kMinTrackHeight) {
     // First time: beside the main window on its right, as far as the work

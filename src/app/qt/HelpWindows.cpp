@@ -8,8 +8,7 @@
 
 namespace twk {
 
-HelpWindows::HelpWindows(MainFrame& frame, SettingsBackend& settings)
-    : frame_(frame), settings_(settings) {}
+HelpWindows::HelpWindows(MainFrame& frame, SettingsBackend& settings) : frame_(frame), settings_(settings) {}
 
 HelpWindows::~HelpWindows() {
   delete about_.data();
@@ -37,9 +36,8 @@ void HelpWindows::ShowTopic(int context) {
 
 void HelpWindows::OpenAboutBox() {
   delete about_.data();
-  about_ = new AboutBox(main_.data(), ProgramIcon(), [this](QObject* sender, int key) {
-    frame_.KeyTyped(sender, key);
-  });
+  about_ = new AboutBox(main_.data(), ProgramIcon(),
+                        [this](QObject* sender, int key) { frame_.KeyTyped(sender, key); });
   about_->Open();
 }
 

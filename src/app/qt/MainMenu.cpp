@@ -37,11 +37,8 @@ void MainMenu::OnMessage(void* self, const Message& m) {
   switch (m.type) {
     case msg::kRefreshMenuStates:
     case msg::kRemoveMirroredItems:
-    case msg::kAddPopupItems:
-      menu->Sync();
-      break;
-    default:
-      break;
+    case msg::kAddPopupItems: menu->Sync(); break;
+    default: break;
   }
 }
 
@@ -66,8 +63,8 @@ void MainMenu::SyncLevel(QWidget* container, MenuItem* parent, bool topLevel) {
   bool same = items == level.items && level.actions.size() == items.size();
   for (std::size_t i = 0; same && i < items.size(); ++i) {
     const QAction* a = level.actions[i];
-    same = a != nullptr &&
-           (a->isSeparator() || (a->menu() != nullptr) == (topLevel || items[i]->Count() > 0));
+    same =
+        a != nullptr && (a->isSeparator() || (a->menu() != nullptr) == (topLevel || items[i]->Count() > 0));
   }
   if (!same) {
     // Rebuild this level; the old actions and submenus go later (one of them

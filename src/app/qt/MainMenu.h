@@ -33,8 +33,7 @@ class MainMenu : public QObject {
   // Subscribes to the bus before the builder does, so that the builder has
   // changed its items when this menu follows them. `ownerWindow` is the
   // window the items act for (the sender of their handler calls).
-  MainMenu(QMenuBar* bar, void* ownerWindow, TextStore& store, const std::string& key,
-           MessageBus& bus);
+  MainMenu(QMenuBar* bar, void* ownerWindow, TextStore& store, const std::string& key, MessageBus& bus);
   ~MainMenu() override;
 
   // Builds the items from the resources and the actions from the items.

@@ -16,10 +16,9 @@
 
 namespace twk {
 
-MainToolBar::MainToolBar(QMainWindow* window, QToolBar* first, const QtImageList* images,
-                         TextStore& store, std::string key, MessageBus& bus)
-    : QObject(window), window_(window), images_(images), store_(store), key_(std::move(key)),
-      bus_(bus) {
+MainToolBar::MainToolBar(QMainWindow* window, QToolBar* first, const QtImageList* images, TextStore& store,
+                         std::string key, MessageBus& bus)
+    : QObject(window), window_(window), images_(images), store_(store), key_(std::move(key)), bus_(bus) {
   rows_.push_back(first);
   bus_.Subscribe(&MainToolBar::OnMessage, this);
 }

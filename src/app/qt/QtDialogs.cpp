@@ -46,13 +46,13 @@ QString MessageBoxText(const std::string& text) {
   return out;
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
-                                            MsgIcon icon, MsgButtons buttons, QWidget* parent) {
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                            MsgButtons buttons, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
   // A message box has a title, a system menu and a close box: nothing to
   // minimise or maximise.
-  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint);
   box->setWindowTitle(QString::fromLatin1(caption));
   box->setTextFormat(Qt::PlainText);
   box->setText(MessageBoxText(text));
@@ -77,11 +77,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::
   return box;
 }
 
-MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& caption,
-                                MsgIcon icon, MsgButtons buttons) {
+MsgAnswer QtDialogs::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                MsgButtons buttons) {
   if (HeadlessPlatform()) return headless_.MessageBox(text, caption, icon, buttons);
-  const std::unique_ptr<QMessageBox> box =
-      MakeMessageBox(text, caption, icon, buttons, BoxParent(parent_));
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, BoxParent(parent_));
   switch (box->exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -24,8 +24,8 @@ QWidget* BoxParent(QWidget* mainWindow);
 // as /dev/ttyUSB0) is never broken across lines.
 QString MessageBoxText(const std::string& text);
 // The box for a message (not shown yet).
-std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
-                                            MsgIcon icon, MsgButtons buttons, QWidget* parent);
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                            MsgButtons buttons, QWidget* parent);
 
 class QtDialogs : public Dialogs {
  public:

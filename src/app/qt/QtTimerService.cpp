@@ -40,8 +40,6 @@ void QtTimerService::Destroy(TimerId id) {
   timer->deleteLater();
 }
 
-std::uint32_t QtTimerService::TickCount() const {
-  return static_cast<std::uint32_t>(clock_.elapsed());
-}
+std::uint32_t QtTimerService::TickCount() const { return static_cast<std::uint32_t>(clock_.elapsed()); }
 
 }  // namespace twk

@@ -28,8 +28,8 @@ void PlaceDialogOver(QWidget* dialog, QWidget* owner) {
     o = WindowBounds{r.left(), r.top(), r.width(), r.height()};
     frame = r.size() - owner->geometry().size();
   }
-  const WindowBounds b = PlaceDialog(dialog->width() + frame.width(), dialog->height() + frame.height(),
-                                     o, PrimaryWorkArea());
+  const WindowBounds b =
+      PlaceDialog(dialog->width() + frame.width(), dialog->height() + frame.height(), o, PrimaryWorkArea());
   dialog->move(b.left, b.top);  // the frame's position
 }
 

@@ -67,8 +67,7 @@ WorkArea PrimaryWorkArea() {
 
 // ---------------------------------------------------------------- message panel
 
-MessagePanel::MessagePanel(const MainFrame& frame, QWidget* parent)
-    : QWidget(parent), frame_(frame) {
+MessagePanel::MessagePanel(const MainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   setMinimumWidth(100);
 }
 
@@ -79,8 +78,7 @@ void MessagePanel::paintEvent(QPaintEvent*) {
   p.setPen(ToQColor(m.textColor));
   const int textHeight = fontMetrics().height();
   const int y = (height() - textHeight) / 2;
-  p.drawText(QRect(0, y, width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter,
-             QString::fromLatin1(m.text));
+  p.drawText(QRect(0, y, width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(m.text));
 }
 
 // ---------------------------------------------------------------- maker panel
@@ -113,8 +111,7 @@ TForm1::TForm1(MainFrame& frame, AppSettings& settings)
   // (stored values are never trusted: a huge size would allocate a window
   // of gigabytes); what is used is what the settings keep.
   const WindowBounds placed =
-      PlaceOnWorkArea({settings_.left, settings_.top, settings_.width, settings_.height},
-                      PrimaryWorkArea());
+      PlaceOnWorkArea({settings_.left, settings_.top, settings_.width, settings_.height}, PrimaryWorkArea());
   settings_.left = placed.left;
   settings_.top = placed.top;
   settings_.width = placed.width;
@@ -167,9 +164,7 @@ TForm1::TForm1(MainFrame& frame, AppSettings& settings)
 
 TForm1::~TForm1() = default;
 
-void TForm1::SetCaption(const std::string& caption) {
-  setWindowTitle(QString::fromLatin1(caption));
-}
+void TForm1::SetCaption(const std::string& caption) { setWindowTitle(QString::fromLatin1(caption)); }
 
 void TForm1::SetTitle(const std::string& document, const std::string& program, bool modified) {
   // "[*]" is where Qt shows the window-modified mark ("boat.cln* - ...");

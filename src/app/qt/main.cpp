@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
 
   // 1. The settings: the single-instance lock, then (first instance only)
   // the stored values. A second copy ends here, touching nothing.
-  twk::AppSettings settings(
-      store, PrimaryScreenSize(),
-      std::make_unique<twk::SingleInstance>(twk::AppSettings::kMutexName));
+  twk::AppSettings settings(store, PrimaryScreenSize(),
+                            std::make_unique<twk::SingleInstance>(twk::AppSettings::kMutexName));
   if (!settings.FirstInstance()) return 0;
   twk::SetSettings(&settings);
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,22 +11,23 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "base/AppSettings.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/SheetDialog.h"
 #include "app/qt/TForm1.h"
-#include "text/FillText.h"
+#include "base/AppSettings.h"
 #include "data/ChangeSteps.h"
 #include "data/Validation.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/SheetView.h"
+#include "text/FillText.h"
 #include "text/TextStore.h"
 
 namespace twk {
@@ -134,14 +134,15 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
 constexpr int kComEntryMaxLength = 255;
 }  // namespace
 
-ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes,
-                                 QWidget* owner, PortLister ports)
+ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dialogs& boxes, QWidget* owner,
+                                 PortLister ports)
     : QDialog(owner, kDialogFlags), boxes_(boxes), lister_(std::move(ports)) {
   setObjectName("ComSelectDialog");
   setWindowTitle(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Opt_ComSel_Caption")));
   const QFontMetrics fm(font());
   const int h = fm.height();
-  auto* label = new QLabel(WithoutAccelerators(MainText().GetSectionText("GI_AppInd_Opt_ComSel_Notice")), this);
+  auto* label =
+      new QLabel(WithoutAccelerators(MainText().GetSectionText("GI_AppInd_Opt_ComSel_Notice")), this);
   label->setTextFormat(Qt::PlainText);
   label->adjustSize();
   label->move(h, h);
@@ -154,13 +155,13 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
   edit_->setText(devicePath.empty() ? QString::number(comPort) : QString::fromStdString(devicePath));
   const int editHeight = std::max(fm.height(), edit_->sizeHint().height());
   // Wide enough for a number and for a usual device path.
-  const int editWidth =
-      std::max(fm.horizontalAdvance("255WWWW"), fm.horizontalAdvance("/dev/ttyUSB127WW"));
-  edit_->setGeometry(h + fm.horizontalAdvance("WW"), label->geometry().bottom() + 1 + h / 2,
-                     editWidth, editHeight);
+  const int editWidth = std::max(fm.horizontalAdvance("255WWWW"), fm.horizontalAdvance("/dev/ttyUSB127WW"));
+  edit_->setGeometry(h + fm.horizontalAdvance("WW"), label->geometry().bottom() + 1 + h / 2, editWidth,
+                     editHeight);
   // The ports present now, under the edit box, as wide as the notice (and
   // wide enough for a USB adapter's entry); the port in use chosen.
-  auto* listTitle = new QLabel(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_ListTitle")), this);
+  auto* listTitle =
+      new QLabel(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_ListTitle")), this);
   listTitle->setTextFormat(Qt::PlainText);
   listTitle->adjustSize();
   listTitle->move(h, edit_->geometry().bottom() + 1 + h);
@@ -170,19 +171,20 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
                                   fm.horizontalAdvance("USB-Serial Controller (/dev/ttyUSB127) - COM132WW")});
   ports_->setGeometry(h, listTitle->geometry().bottom() + 1 + h / 4, listWidth, 6 * (fm.height() + 4));
   ports_->Choose(devicePath, devicePath.empty() ? comPort : 0);
-  auto* find = new QPushButton(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_FindButton")), this);
+  auto* find =
+      new QPushButton(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Port_FindButton")), this);
   find->setObjectName("ComSelectFind");
   find->setAutoDefault(false);
-  auto* ok = new QPushButton(
-      QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 0)), this);
-  auto* cancel = new QPushButton(
-      QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 1)), this);
+  auto* ok =
+      new QPushButton(QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 0)), this);
+  auto* cancel =
+      new QPushButton(QString::fromStdString(MainText().GetLine("GI_AppInd_Opt_ComSel_Buttons", 1)), this);
   ok->setObjectName("ComSelectOk");
   cancel->setObjectName("ComSelectCancel");
   ok->setDefault(true);
-  const int bw = std::max(
-      fm.horizontalAdvance(QString::fromStdString(MainText().GetFirstLine("GI_AppInd_Opt_ComSel_SizeOfButtons"))),
-      std::max(ok->sizeHint().width(), cancel->sizeHint().width()));
+  const int bw = std::max(fm.horizontalAdvance(QString::fromStdString(
+                              MainText().GetFirstLine("GI_AppInd_Opt_ComSel_SizeOfButtons"))),
+                          std::max(ok->sizeHint().width(), cancel->sizeHint().width()));
   const int bh = std::max(2 * fm.height(), ok->sizeHint().height());
   // The buttons keep their distance from the box above them (now the list).
   const int top = ports_->geometry().bottom() + 1 + 2 * editHeight;
@@ -190,17 +192,16 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
   cancel->setGeometry(std::max(0, right - bw), top, bw, bh);
   ok->setGeometry(std::max(0, cancel->x() - bh / 2 - bw), top, bw, bh);
   find->setGeometry(h, top, std::max(find->sizeHint().width(), bw), bh);
-  const int width = std::max({label->width() + 2 * h, edit_->geometry().right() + 1 + h,
-                              cancel->geometry().right() + 1 + h});
+  const int width = std::max(
+      {label->width() + 2 * h, edit_->geometry().right() + 1 + h, cancel->geometry().right() + 1 + h});
   setFixedSize(width, top + bh * 3 / 2);
   connect(ok, &QPushButton::clicked, this, [this] { TryAccept(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(find, &QPushButton::clicked, this, [this] { FindCable(); });
   // A port chosen in the list is what the edit box holds; Enter then takes
   // it (the default button), as does a double click.
-  connect(ports_, &PortListBox::PortChosen, this, [this](const SerialPortInfo& p) {
-    edit_->setText(QString::fromStdString(PortEntryValue(p)));
-  });
+  connect(ports_, &PortListBox::PortChosen, this,
+          [this](const SerialPortInfo& p) { edit_->setText(QString::fromStdString(PortEntryValue(p))); });
   connect(ports_, &PortListBox::PortAccepted, this, [this](const SerialPortInfo& p) {
     edit_->setText(QString::fromStdString(PortEntryValue(p)));
     TryAccept();
@@ -208,7 +209,8 @@ ComSelectDialog::ComSelectDialog(int comPort, const std::string& devicePath, Dia
   // Typing another port: the list no longer shows a choice of its own.
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& typed) {
     const auto chosen = ports_->Chosen();
-    if (chosen && QString::fromStdString(PortEntryValue(*chosen)) != typed.trimmed()) ports_->clearSelection();
+    if (chosen && QString::fromStdString(PortEntryValue(*chosen)) != typed.trimmed())
+      ports_->clearSelection();
   });
   // Typing replaces the entry, as in any dialog's first edit box.
   edit_->selectAll();
@@ -220,8 +222,8 @@ bool ComSelectDialog::TryAccept() {
   int port = 0;
   std::string path;
   if (!ParseComEntry(edit_->text().toStdString(), &port, &path)) {
-    boxes_.MessageBox(MainText().GetSectionText("GI_AppInd_Opt_ComSel_OutofRange"), Title(),
-                      MsgIcon::Error, MsgButtons::Ok);
+    boxes_.MessageBox(MainText().GetSectionText("GI_AppInd_Opt_ComSel_OutofRange"), Title(), MsgIcon::Error,
+                      MsgButtons::Ok);
     edit_->setFocus();
     return false;
   }
@@ -369,9 +371,8 @@ void CloneCommands::OpenBackupFolder() {
   if (!backupFolder_.empty() && std::filesystem::is_directory(backupFolder_, ec) &&
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(backupFolder_))))
     return;
-  frame_.Boxes().MessageBox(
-      FillText(MainText().GetSectionText("GI_AppMess_Backup_Folder"), {backupFolder_}), Title(),
-      MsgIcon::Information, MsgButtons::Ok);
+  frame_.Boxes().MessageBox(FillText(MainText().GetSectionText("GI_AppMess_Backup_Folder"), {backupFolder_}),
+                            Title(), MsgIcon::Information, MsgButtons::Ok);
 }
 
 void CloneCommands::ReportBackup() {
@@ -428,8 +429,8 @@ void CloneCommands::Write() {
     SaveBackup(current, BackupKind::Write);
     control_->StartWrite(current, WriteRangeList(frame_.MakerMode()), [this](cmcCloneResult& r) {
       if (r.code == CloneCode::Ok)
-        frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"),
-                                  Title(), MsgIcon::Information, MsgButtons::Ok);
+        frame_.Boxes().MessageBox(MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded"), Title(),
+                                  MsgIcon::Information, MsgButtons::Ok);
       ReportBackup();
     });
   });

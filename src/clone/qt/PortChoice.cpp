@@ -97,9 +97,8 @@ std::optional<SerialPortInfo> PortListBox::Chosen() const {
 // ---- finding the cable -------------------------------------------------------------
 
 CableSearchDialog::CableSearchDialog(PortLister lister, QWidget* owner, int timeoutMs)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       lister_(std::move(lister)),
       timeoutMs_(timeoutMs),
       timer_(new QTimer(this)) {

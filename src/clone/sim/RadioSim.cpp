@@ -67,7 +67,7 @@ const Failure kFailures[] = {
 
 struct Options {
   std::string in, out, link;
-  int baud = 0;       // 0: unpaced
+  int baud = 0;           // 0: unpaced
   bool autoBaud = false;  // pace at the speed the program set on its port
   bool verbose = false;
   std::set<std::string> fail;
@@ -140,7 +140,9 @@ class Radio {
   }
 
  private:
-  static void Put(std::deque<std::uint8_t>& out, const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }
+  static void Put(std::deque<std::uint8_t>& out, const Bytes& b) {
+    out.insert(out.end(), b.begin(), b.end());
+  }
   static void PutText(Bytes& b, const std::string& t) { b.insert(b.end(), t.begin(), t.end()); }
 
   bool Noisy() const { return o_.Has("high-speed-noise") && !noiseDone_ && LineBaud(line_) > 9600; }
@@ -149,7 +151,8 @@ class Radio {
     if (f.size() < 4 || f[1] != 0xEE || f[2] != 0xEF) return;
     const int cmd = f[3];
     const int baud = LineBaud(line_);
-    if (o_.verbose) std::fprintf(stderr, "radiosim: frame %02X (%zu bytes) at %d baud\n", cmd, f.size(), baud);
+    if (o_.verbose)
+      std::fprintf(stderr, "radiosim: frame %02X (%zu bytes) at %d baud\n", cmd, f.size(), baud);
     if (cmd != 0xE8 && listenBaud_ != 0 && baud != listenBaud_) {
       // Sent at another rate than the radio listens at: garbage to it.
       if (o_.verbose) std::fprintf(stderr, "radiosim: listening at %d baud, frame ignored\n", listenBaud_);
@@ -163,8 +166,12 @@ class Radio {
           listenBaud_ = rate > 9600 && o_.Has("refuse-high-speed") ? 9600 : rate;
         }
         break;
-      case 0xE0: if (!o_.Has("no-answer")) Identify(out); break;
-      case 0xE2: if (!o_.Has("no-answer")) noiseDone_ = false, SendMemory(out); break;
+      case 0xE0:
+        if (!o_.Has("no-answer")) Identify(out);
+        break;
+      case 0xE2:
+        if (!o_.Has("no-answer")) noiseDone_ = false, SendMemory(out);
+        break;
       case 0xE3:
         writing_ = !o_.Has("no-answer");
         received_ = 0;
@@ -172,8 +179,12 @@ class Radio {
         noiseDone_ = false;
         staged_.Assign(mem_);
         break;
-      case 0xE4: if (writing_) StoreRecord(f); break;
-      case 0xE5: if (writing_) EndWrite(f, out); break;
+      case 0xE4:
+        if (writing_) StoreRecord(f);
+        break;
+      case 0xE5:
+        if (writing_) EndWrite(f, out);
+        break;
       default: break;
     }
   }
@@ -268,14 +279,18 @@ class Radio {
     writing_ = false;
     char count[3];
     std::snprintf(count, sizeof count, "%02X", received_ % 256);
-    const bool ok = badRecords_ == 0 && std::string(f.begin() + 4, f.end()) == std::string("Zelt Inc.") + count;
-    if (o_.verbose) std::fprintf(stderr, "radiosim: %d records written%s\n", received_, ok ? "" : ", refused");
+    const bool ok =
+        badRecords_ == 0 && std::string(f.begin() + 4, f.end()) == std::string("Zelt Inc.") + count;
+    if (o_.verbose)
+      std::fprintf(stderr, "radiosim: %d records written%s\n", received_, ok ? "" : ", refused");
     if (!ok) {
       Put(out, {0xFE, 0xFE, 0xEF, 0xEE, 0xE6, 0x01, 0xFD});
       return;
     }
     mem_.Assign(staged_);  // only a complete, valid write reaches the memory
-    if (o_.Has("store-flip")) mem_.SetByte(twk::mem::kChannelNames, static_cast<std::uint8_t>(mem_.GetByte(twk::mem::kChannelNames) ^ 0x01));
+    if (o_.Has("store-flip"))
+      mem_.SetByte(twk::mem::kChannelNames,
+                   static_cast<std::uint8_t>(mem_.GetByte(twk::mem::kChannelNames) ^ 0x01));
     if (!o_.out.empty()) {
       const int rc = twk::WriteCloneFile(o_.out, mem_, nullptr);
       if (rc) std::fprintf(stderr, "radiosim: saving %s failed (%d)\n", o_.out.c_str(), rc);
@@ -310,14 +325,20 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--in") o.in = value();
-    else if (a == "--out") o.out = value();
-    else if (a == "--link") o.link = value();
-    else if (a == "--verbose") o.verbose = true;
+    if (a == "--in")
+      o.in = value();
+    else if (a == "--out")
+      o.out = value();
+    else if (a == "--link")
+      o.link = value();
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (a == "--baud") {
       const std::string v = value();
-      if (v == "auto") o.autoBaud = true;
-      else o.baud = std::atoi(v.c_str());
+      if (v == "auto")
+        o.autoBaud = true;
+      else
+        o.baud = std::atoi(v.c_str());
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;

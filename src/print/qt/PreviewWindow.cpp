@@ -40,8 +40,10 @@ QToolButton* NavButton(const QtImageList* images, int index, const char* hint, c
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   const QPixmap* pm = images != nullptr ? images->Pixmap(index) : nullptr;
-  if (pm != nullptr && !pm->isNull()) b->setIcon(QIcon(*pm));
-  else b->setText(hint);
+  if (pm != nullptr && !pm->isNull())
+    b->setIcon(QIcon(*pm));
+  else
+    b->setText(hint);
   return b;
 }
 
@@ -122,8 +124,8 @@ void PageImage::paintEvent(QPaintEvent*) {
 // ---- Setting dialog ------------------------------------------------------------------
 
 PreviewSettingDialog::PreviewSettingDialog(int fontPoints, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("PreviewSetting");
   setWindowTitle("Setting");
   const QFontMetrics fm(font());
@@ -163,8 +165,8 @@ int PreviewSettingDialog::FontPoints() const { return choice_->currentIndex() + 
 
 // ---- preview window ------------------------------------------------------------------
 
-PreviewWindow::PreviewWindow(PrintPreview& preview, const std::string& caption,
-                             const QtImageList* images, QWidget* owner)
+PreviewWindow::PreviewWindow(PrintPreview& preview, const std::string& caption, const QtImageList* images,
+                             QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       preview_(preview) {
@@ -266,10 +268,22 @@ PreviewWindow::PreviewWindow(PrintPreview& preview, const std::string& caption,
     accept();
   });
   connect(setting_, &QPushButton::clicked, this, [this] { OpenSetting(); });
-  connect(top_, &QToolButton::clicked, this, [this] { preview_.Top(); Render(); });
-  connect(previous_, &QToolButton::clicked, this, [this] { preview_.Previous(); Render(); });
-  connect(next_, &QToolButton::clicked, this, [this] { preview_.Next(); Render(); });
-  connect(last_, &QToolButton::clicked, this, [this] { preview_.Last(); Render(); });
+  connect(top_, &QToolButton::clicked, this, [this] {
+    preview_.Top();
+    Render();
+  });
+  connect(previous_, &QToolButton::clicked, this, [this] {
+    preview_.Previous();
+    Render();
+  });
+  connect(next_, &QToolButton::clicked, this, [this] {
+    preview_.Next();
+    Render();
+  });
+  connect(last_, &QToolButton::clicked, this, [this] {
+    preview_.Last();
+    Render();
+  });
   connect(zoom_, &QToolButton::toggled, this, [this](bool on) { SetZoom(on); });
   SetZoom(false);
 }
@@ -408,7 +422,7 @@ bool PreviewWindow::HandleKey(QKeyEvent* k) {
   if (text.size() != 1) return false;
   const int ch = text.at(0).unicode();
   if (ch == ' ' && qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr)
-    return false;  // Space presses the focused button
+    return false;                                          // Space presses the focused button
   if (ch != 8 && (ch < 0x20 || ch == 0x7F)) return false;  // Tab, Escape, Delete
   return !PrintPreview::CharacterPasses(ch);
 }

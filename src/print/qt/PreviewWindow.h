@@ -67,8 +67,7 @@ class PreviewWindow : public QDialog {
   Q_OBJECT
  public:
   // `images`: the main window's toolbar image list (not owned; may be null).
-  PreviewWindow(PrintPreview& preview, const std::string& caption, const QtImageList* images,
-                QWidget* owner);
+  PreviewWindow(PrintPreview& preview, const std::string& caption, const QtImageList* images, QWidget* owner);
   ~PreviewWindow() override;
 
   // Sizes the window for the page bitmap (never beyond the screen), places

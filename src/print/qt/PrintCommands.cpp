@@ -21,10 +21,9 @@ namespace twk {
 // ---- printing dialog -----------------------------------------------------------------
 
 PrintingDialog::PrintingDialog(const std::string& caption, const std::string& message,
-                               const std::string& button, std::function<void()> cancel,
-                               QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+                               const std::string& button, std::function<void()> cancel, QWidget* owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       cancel_(std::move(cancel)) {
   setObjectName("PrintingDialog");
   setWindowTitle(ToQString(caption));

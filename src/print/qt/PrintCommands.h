@@ -44,8 +44,8 @@ class PrintCommands : public PrintPlatform {
   // `mainWindow` owns the windows; `toolbarImages` gives the preview its
   // buttons (images 13-17); `markImages` the cell marks' size; `choosePdf`
   // asks for the PDF file's name (false: cancelled).
-  PrintCommands(PrintHost& host, QWidget* mainWindow, const QtImageList* toolbarImages,
-                ImageList* markImages, std::function<bool(std::string&)> choosePdf);
+  PrintCommands(PrintHost& host, QWidget* mainWindow, const QtImageList* toolbarImages, ImageList* markImages,
+                std::function<bool(std::string&)> choosePdf);
   ~PrintCommands() override;
 
   PrintObject& Object() { return *object_; }
@@ -66,8 +66,8 @@ class PrintCommands : public PrintPlatform {
   bool ChoosePdfFile() override;
   bool PrinterSetup() override;
   PrintDevice& Printer() override { return *device_; }
-  void CreatePrintingDialog(const std::string& caption, const std::string& message,
-                            const std::string& button, std::function<void()> cancel) override;
+  void CreatePrintingDialog(const std::string& caption, const std::string& message, const std::string& button,
+                            std::function<void()> cancel) override;
   void ShowPrintingDialog() override;
   void DestroyPrintingDialog() override;
   void Pause(int ms) override;

@@ -45,8 +45,8 @@ class QtPrintDevice : public PrintDevice {
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
   std::unique_ptr<QtCanvas> canvas_;
-  std::string pdfPath_;   // the file the user chose
-  QString partPath_;      // where the pages are written first
+  std::string pdfPath_;  // the file the user chose
+  QString partPath_;     // where the pages are written first
 };
 
 }  // namespace twk

@@ -21,9 +21,7 @@ class NavigationTree::Node : public CheckNode {
  public:
   Node(NavigationTree& tree, QTreeWidgetItem* item, std::unique_ptr<CellDescriptor> cell)
       : tree_(tree), item_(item), cell_(std::move(cell)) {}
-  const std::string* Address() const override {
-    return cell_->option ? &*cell_->option : nullptr;
-  }
+  const std::string* Address() const override { return cell_->option ? &*cell_->option : nullptr; }
   bool Expanded() const override { return item_->isExpanded(); }
   int ChildCount() const override { return item_->childCount(); }
   CheckNode* Child(int i) override { return tree_.NodeOf(item_->child(i)); }
@@ -38,8 +36,7 @@ class NavigationTree::Node : public CheckNode {
   std::unique_ptr<CellDescriptor> cell_;
 };
 
-NavigationTree::NavigationTree(QWidget* parent, TextStore& store, std::string key,
-                               const QtImageList* images)
+NavigationTree::NavigationTree(QWidget* parent, TextStore& store, std::string key, const QtImageList* images)
     : QTreeWidget(parent), store_(store), key_(std::move(key)), images_(images) {
   setObjectName("NavigationTree");
   setHeaderHidden(true);
@@ -84,7 +81,8 @@ void NavigationTree::Build() {
   {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ToQColor(base_.color));
-    if (base_.font && base_.font->color != clWindowText) pal.setColor(QPalette::Text, ToQColor(base_.font->color));
+    if (base_.font && base_.font->color != clWindowText)
+      pal.setColor(QPalette::Text, ToQColor(base_.font->color));
     setPalette(pal);
   }
   ReadItemTree(store_, key_ + "_Body", 0, nullptr, [this](void* parent, std::string_view text) {
@@ -182,7 +180,8 @@ void NavigationTree::UpdateIcon(QTreeWidgetItem* item) {
     QPainter p(&pm);
     if (base) p.drawPixmap(0, 0, *base);
     // The mark covers the lower right part of the picture.
-    if (mark) p.drawPixmap(QRect(pm.width() / 3, pm.height() / 3, pm.width() * 2 / 3, pm.height() * 2 / 3), *mark);
+    if (mark)
+      p.drawPixmap(QRect(pm.width() / 3, pm.height() / 3, pm.width() * 2 / 3, pm.height() * 2 / 3), *mark);
   }
   item->setIcon(0, QIcon(pm));
 }
@@ -234,10 +233,14 @@ void NavigationTree::Adjust(const EepromImage& image, int modelIndex, bool maker
             plus == std::string::npos ? std::string_view(line) : std::string_view(line).substr(plus + 1);
         QTreeWidgetItem* first = topLevelItem(0);
         const std::vector<QTreeWidgetItem*> all = AllNodes();
-        QTreeWidgetItem* target = p < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(p)] : nullptr;
+        QTreeWidgetItem* target =
+            p < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(p)] : nullptr;
         QTreeWidgetItem* node = CreateNode(first, text);
         if (target && target != node) {
-          if (first) first->removeChild(node); else takeTopLevelItem(indexOfTopLevelItem(node));
+          if (first)
+            first->removeChild(node);
+          else
+            takeTopLevelItem(indexOfTopLevelItem(node));
           if (QTreeWidgetItem* parent = target->parent())
             parent->insertChild(parent->indexOfChild(target), node);
           else
@@ -252,7 +255,10 @@ void NavigationTree::Adjust(const EepromImage& image, int modelIndex, bool maker
   const std::pair<int, const char*> planSheets[] = {
       {1, "GI_Sheet_UsaCh"}, {2, "GI_Sheet_CanCh"}, {3, "GI_Sheet_WxCh"}};
   for (const auto& [flag, sheet] : planSheets) {
-    if (TreeFlagShown(flag, conditions)) ensure(sheet); else DeleteMarked(flag);
+    if (TreeFlagShown(flag, conditions))
+      ensure(sheet);
+    else
+      DeleteMarked(flag);
   }
   for (int flag : {4, 0})
     if (!TreeFlagShown(flag, conditions)) DeleteMarked(flag);

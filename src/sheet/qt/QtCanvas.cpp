@@ -33,8 +33,7 @@ QtImageList QtImageList::StandardMarks(int size) {
       if (i == 4) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(255, 200, 0));
-        p.drawPolygon(QPolygon({QPoint(size / 2, 0), QPoint(size - 1, size - 1),
-                                QPoint(0, size - 1)}));
+        p.drawPolygon(QPolygon({QPoint(size / 2, 0), QPoint(size - 1, size - 1), QPoint(0, size - 1)}));
         p.fillRect(QRect(size / 2 - 1, size / 3, 2, size / 3), Qt::black);
         p.fillRect(QRect(size / 2 - 1, size * 3 / 4, 2, 2), Qt::black);
       } else {
@@ -51,8 +50,7 @@ QtImageList QtImageList::StandardMarks(int size) {
   return list;
 }
 
-QtCanvas::QtCanvas(const QFont& baseFont, QPaintDevice* device)
-    : baseFont_(baseFont), device_(device) {
+QtCanvas::QtCanvas(const QFont& baseFont, QPaintDevice* device) : baseFont_(baseFont), device_(device) {
   SetFont(font_);
 }
 
@@ -142,8 +140,10 @@ void QtCanvas::Image(const ImageList& images, int index, int x, int y) {
     }
   }
   // A list without pictures: the printed figures at the list's size.
-  if (index == 5) CellPainter::ErrorFigure(*this, x, y, images.Width());
-  else if (index == 4) CellPainter::WarningFigure(*this, x, y, images.Width());
+  if (index == 5)
+    CellPainter::ErrorFigure(*this, x, y, images.Width());
+  else if (index == 4)
+    CellPainter::WarningFigure(*this, x, y, images.Width());
 }
 
 void QtCanvas::SetClip(const Rect& r) {

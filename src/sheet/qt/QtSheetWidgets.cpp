@@ -46,8 +46,8 @@ void QtSheetWidgets::Release(bool deferred) {
   grid_ = nullptr;
 }
 
-void QtSheetWidgets::CreateTitle(const std::string& text, const std::optional<Font>& font,
-                                 Color color, int height) {
+void QtSheetWidgets::CreateTitle(const std::string& text, const std::optional<Font>& font, Color color,
+                                 int height) {
   title_ = new QFrame(host_);
   title_->setObjectName("SheetTitle");
   title_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -53,10 +53,10 @@ SelectionPopup::~SelectionPopup() {
 
 void SelectionPopup::OnBus(void* self, const Message& m) {
   auto* p = static_cast<SelectionPopup*>(self);
-  const bool ownerGone = m.type == msg::kSheetDestroyed &&
-                         (reinterpret_cast<const void*>(m.value1) == p->ownerGrid_ ||
-                          reinterpret_cast<const void*>(static_cast<std::intptr_t>(m.value2)) ==
-                              p->ownerGrid_);
+  const bool ownerGone =
+      m.type == msg::kSheetDestroyed &&
+      (reinterpret_cast<const void*>(m.value1) == p->ownerGrid_ ||
+       reinterpret_cast<const void*>(static_cast<std::intptr_t>(m.value2)) == p->ownerGrid_);
   if (ownerGone || m.type == msg::kCommitEditors) {
     if (ownerGone) p->ownerGrid_ = nullptr;
     p->close();
@@ -147,8 +147,7 @@ void SelectionPopup::hideEvent(QHideEvent* e) {
   if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
 }
 
-void QtPopupOpener::OpenSelectionPopup(CellAccessContext& ctx, const std::string& listKey,
-                                       int value) {
+void QtPopupOpener::OpenSelectionPopup(CellAccessContext& ctx, const std::string& listKey, int value) {
   SelectionPopup::Open(ctx, listKey, value);
 }
 

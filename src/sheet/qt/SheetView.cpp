@@ -29,8 +29,8 @@ Sheet* SheetView::Open(const std::string& sheetKey, const OpenOptions& options) 
   Close();
   TextStore& store = options.store != nullptr ? *options.store : MainText();
   widgets_ = std::make_unique<QtSheetWidgets>(this);
-  sheet_ = CreateSheetFor(this, options.parentContext, options.requestedLabel,
-                          options.requestedIndex, store, sheetKey, images_);
+  sheet_ = CreateSheetFor(this, options.parentContext, options.requestedLabel, options.requestedIndex, store,
+                          sheetKey, images_);
   widgets_->SetSheet(sheet_.get());
   sheet_->SetWidgets(widgets_.get());
   if (!options.address.empty()) {

@@ -42,11 +42,11 @@ class SheetView : public QWidget {
     SheetPosition position;
     int requestedLabel = 0;  // 0 = none
     int requestedIndex = 0;
-    bool fontsChanged = false;  // the display font size changed since the last sheet
-    bool popupMode = false;     // the sheet lives in a popup selection window
+    bool fontsChanged = false;                         // the display font size changed since the last sheet
+    bool popupMode = false;                            // the sheet lives in a popup selection window
     const CellAccessContext* parentContext = nullptr;  // copied by the sheet
-    LabelHandlerRef handler;    // none: the standard label handler
-    TextStore* store = nullptr; // none: the main text store
+    LabelHandlerRef handler;                           // none: the standard label handler
+    TextStore* store = nullptr;                        // none: the main text store
   };
 
   // Closes the open sheet, then builds and shows the sheet of `sheetKey`.

@@ -10,17 +10,17 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QThread>
-#include <QToolTip>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <utility>
 
 #include "app/qt/TForm1.h"
-#include "sheet/Labels.h"
+#include "data/Validation.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
-#include "data/Validation.h"
 
 namespace twk {
 
@@ -57,8 +57,7 @@ void cuiGrid::OnBus(void* self, const Message& m) {
     g->CloseEditor(true);
   } else if (m.type == msg::kRequestParentCell && m.mode == MessageMode::Request) {
     // The popup menu built by this grid asks for the cell it serves.
-    if (g->builder_ && reinterpret_cast<MenuItem*>(m.value1) == &g->popupRoot_ &&
-        g->sheet_.HasSlots()) {
+    if (g->builder_ && reinterpret_cast<MenuItem*>(m.value1) == &g->popupRoot_ && g->sheet_.HasSlots()) {
       // A menu that mirrors this grid's items is being offered for this cell.
       g->mirroredOffer_ = g->controller_.CurrentOffer();
       if (MessageBus* bus = BusOrNull())
@@ -160,7 +159,10 @@ void cuiGrid::SyncScrollBarsOnce() {
     int x = 0;
     for (int c = m.ColCount() - 1; c >= m.FixedCols(); --c) {
       x += m.ColWidth(c);
-      if (x > room) { maxLeft = std::min(c + 1, m.ColCount() - 1); break; }
+      if (x > room) {
+        maxLeft = std::min(c + 1, m.ColCount() - 1);
+        break;
+      }
     }
   }
   int maxTop = m.FixedRows();
@@ -169,7 +171,10 @@ void cuiGrid::SyncScrollBarsOnce() {
     int y = 0;
     for (int r = m.RowCount() - 1; r >= m.FixedRows(); --r) {
       y += m.RowHeight(r);
-      if (y > room) { maxTop = std::min(r + 1, m.RowCount() - 1); break; }
+      if (y > room) {
+        maxTop = std::min(r + 1, m.RowCount() - 1);
+        break;
+      }
     }
   }
   maxLeft = std::max(maxLeft, m.LeftCol());
@@ -187,8 +192,7 @@ void cuiGrid::scrollContentsBy(int, int) {
   if (syncing_) return;
   GridModel& m = Model();
   syncing_ = true;
-  m.SetTopLeft(m.FixedCols() + horizontalScrollBar()->value(),
-               m.FixedRows() + verticalScrollBar()->value());
+  m.SetTopLeft(m.FixedCols() + horizontalScrollBar()->value(), m.FixedRows() + verticalScrollBar()->value());
   syncing_ = false;
   if (EditorOpen()) CloseEditor(true);
   viewport()->update();
@@ -248,10 +252,8 @@ bool cuiGrid::event(QEvent* e) {
       case QEvent::FocusOut:
       case QEvent::Resize:
       case QEvent::Wheel:
-      case QEvent::ContextMenu:
-        return true;
-      default:
-        return QAbstractScrollArea::event(e);
+      case QEvent::ContextMenu: return true;
+      default: return QAbstractScrollArea::event(e);
     }
   }
   // Tab and Backtab move the keyboard focus to the next or previous
@@ -352,8 +354,10 @@ void cuiGrid::keyPressEvent(QKeyEvent* e) {
       break;
     }
   }
-  if (ch > 0) controller_.CharKey(ch);
-  else QAbstractScrollArea::keyPressEvent(e);
+  if (ch > 0)
+    controller_.CharKey(ch);
+  else
+    QAbstractScrollArea::keyPressEvent(e);
 }
 
 // ---- mouse -----------------------------------------------------------------------------
@@ -465,8 +469,10 @@ void cuiGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     pressMovedFocus_ = false;
     return;
   }
-  if (c == Model().Col() && r == Model().Row()) controller_.Act(c, r, kKeyDoubleClick, 0);
-  else controller_.SelectCell(c, r);
+  if (c == Model().Col() && r == Model().Row())
+    controller_.Act(c, r, kKeyDoubleClick, 0);
+  else
+    controller_.SelectCell(c, r);
 }
 
 void cuiGrid::mouseMoveEvent(QMouseEvent* e) {
@@ -550,9 +556,7 @@ namespace {
 // or a popup window takes the focus only while it is open: the grid keeps
 // its popup menu, so that the Edit menu mirrors the current cell's items
 // however it is opened, and their choice still finds them.
-bool MenuFocusReason(Qt::FocusReason r) {
-  return r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason;
-}
+bool MenuFocusReason(Qt::FocusReason r) { return r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason; }
 }  // namespace
 
 void cuiGrid::focusInEvent(QFocusEvent* e) {
@@ -604,12 +608,11 @@ void cuiGrid::RefreshPopupMenu(bool force) {
     builder_.reset();
     if (bus) bus->Send(msg::kRemoveMirroredItems, 0, kPopupMirrorLabel);
     if (key != nullptr && bus != nullptr) {
-      builder_ = std::make_unique<MenuBuilder>(this, &popupRoot_, sheet_.Store(), *key,
-                                               &cuiGrid::MenuClick, this, *bus, sheet_.Handler(),
-                                               controller_.Alive());
+      builder_ = std::make_unique<MenuBuilder>(this, &popupRoot_, sheet_.Store(), *key, &cuiGrid::MenuClick,
+                                               this, *bus, sheet_.Handler(), controller_.Alive());
       builder_->Build();
-      bus->SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(builder_.get()),
-                    kPopupMirrorLabel, *key);
+      bus->SendText(msg::kAddPopupItems, reinterpret_cast<std::intptr_t>(builder_.get()), kPopupMirrorLabel,
+                    *key);
     }
   }
   if (bus) bus->Send(msg::kRefreshMenuStates, 0, 0);
@@ -693,7 +696,6 @@ void cuiGrid::ShowPopupMenu(const QPoint& pos) {
     return;
   }
   menu->popup(viewport()->mapToGlobal(pos));
-
 }
 
 void cuiGrid::ShowPopupMenuAtCurrentCell() {
@@ -717,7 +719,8 @@ bool cuiGrid::PopupShortcut(const QKeyEvent* e) {
   item = ItemWithShortcut(popupRoot_, QKeySequence(e->keyCombination()));
   // A command the menu shows disabled (Paste with nothing copied) does
   // nothing from the keyboard either.
-  if (item != nullptr && item->visible && item->enabled) controller_.RunPopupCommand(label, controller_.CurrentOffer());
+  if (item != nullptr && item->visible && item->enabled)
+    controller_.RunPopupCommand(label, controller_.CurrentOffer());
   return true;
 }
 
@@ -742,8 +745,10 @@ void cuiGrid::ShowEditor(int col, int row, const Rect& r, const std::string& tex
   QRect g(r.left, r.top, r.Width(), r.Height());
   if (textHeight < r.Height()) {
     int top = r.top;
-    if (cell.VAlignment() == kAlignMiddle) top = r.top + (r.Height() - textHeight) / 2;
-    else if (cell.VAlignment() == kAlignBottom) top = r.bottom - 1 - textHeight;
+    if (cell.VAlignment() == kAlignMiddle)
+      top = r.top + (r.Height() - textHeight) / 2;
+    else if (cell.VAlignment() == kAlignBottom)
+      top = r.bottom - 1 - textHeight;
     g = QRect(r.left, top, r.Width(), textHeight);
   }
   editor_->setGeometry(g);
@@ -794,9 +799,7 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
   ClearStatus();
   switch (k->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      CloseEditor(true);
-      return true;
+    case Qt::Key_Enter: CloseEditor(true); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
       const std::shared_ptr<bool> alive = controller_.Alive();
@@ -819,8 +822,7 @@ bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
       if (*alive) GridKey(k->key(), k->modifiers());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

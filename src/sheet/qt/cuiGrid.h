@@ -53,7 +53,9 @@ class cuiGrid : public QAbstractScrollArea, public GridWidget {
   bool Attached() const { return controller_.Attached(); }
   bool Busy() const { return controller_.Busy(); }
   void SetPopupDone(std::function<void()> fn) { controller_.SetPopupDone(std::move(fn)); }
-  std::string DisplayTextOf(CellDescriptor& cell, int value) { return controller_.DisplayTextOf(cell, value); }
+  std::string DisplayTextOf(CellDescriptor& cell, int value) {
+    return controller_.DisplayTextOf(cell, value);
+  }
 
   bool EditorOpen() const;
   QLineEdit* Editor() const { return editor_; }

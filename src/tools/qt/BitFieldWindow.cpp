@@ -25,7 +25,7 @@ namespace twk {
 namespace {
 QPointer<BitFieldWindow> g_current;
 constexpr int kBevel = 2;
-constexpr int kBorder = 5;     // around the sheet and the buttons
+constexpr int kBorder = 5;      // around the sheet and the buttons
 constexpr int kOkToCancel = 8;  // between OK and Cancel
 constexpr int kKeySpace = ' ';
 

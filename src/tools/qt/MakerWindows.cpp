@@ -28,10 +28,12 @@ constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 constexpr int kPanelBorder = 8;  // between the panel's two bevels
 constexpr int kBevel = 2;
-constexpr int kButtonGap = 5;    // from the right and bottom edges, and between buttons
+constexpr int kButtonGap = 5;  // from the right and bottom edges, and between buttons
 constexpr int kMaxDebugLines = 50000;
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin1(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 }  // namespace
 
 // ---- the free debug window ------------------------------------------------------------
@@ -70,7 +72,8 @@ cuiDebugWin* cuiDebugWin::Open(QWidget* mainWindow) {
 }
 
 void cuiDebugWin::OnBus(void* self, const Message& m) {
-  if (auto line = DebugWindowLineOf(m)) static_cast<cuiDebugWin*>(self)->text_->appendPlainText(Latin1(*line));
+  if (auto line = DebugWindowLineOf(m))
+    static_cast<cuiDebugWin*>(self)->text_->appendPlainText(Latin1(*line));
 }
 
 // ---- the EEPROM debug window ----------------------------------------------------------
@@ -161,7 +164,8 @@ void cuiEeDebugWin::Layout(QWidget* mainWindow) {
   view_->setFixedSize(whole.width() + bar, std::min(whole.height(), screenHeight / 2));
   // All buttons of the first one's size.
   const QSize button = ok_->sizeHint();
-  for (QPushButton* b : {ok_, setComp_, redraw_}) b->setFixedSize(std::max(button.width(), b->sizeHint().width()), button.height());
+  for (QPushButton* b : {ok_, setComp_, redraw_})
+    b->setFixedSize(std::max(button.width(), b->sizeHint().width()), button.height());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();
   PlaceDialogOver(this, mainWindow);
@@ -173,18 +177,17 @@ void cuiEeDebugWin::OnBus(void* self, const Message& m) {
   if (g == nullptr) return;
   const EeDebugReaction r = EeDebugReactionTo(m);
   switch (r.kind) {
-    case EeDebugReaction::Kind::RepaintAll:
-      g->viewport()->update();
-      break;
+    case EeDebugReaction::Kind::RepaintAll: g->viewport()->update(); break;
     case EeDebugReaction::Kind::Focus: {
       GridModel& model = w->view_->CurrentSheet()->Grid();
-      if (model.Col() == r.cell.col && model.Row() == r.cell.row) model.FocusCell(r.cell.col, r.cell.row);
-      else g->FocusTo(r.cell.col, r.cell.row, true);
+      if (model.Col() == r.cell.col && model.Row() == r.cell.row)
+        model.FocusCell(r.cell.col, r.cell.row);
+      else
+        g->FocusTo(r.cell.col, r.cell.row, true);
       g->viewport()->update();
       break;
     }
-    case EeDebugReaction::Kind::None:
-      break;
+    case EeDebugReaction::Kind::None: break;
   }
 }
 
@@ -213,8 +216,10 @@ void ShowDebugCompareWindow(QWidget* mainWindow, const QRect& sheetArea,
   bottom->addStretch(1);
   layout->addLayout(bottom);
   QObject::connect(close, &QPushButton::clicked, &dlg, &QDialog::accept);
-  if (sheetArea.isValid()) dlg.setGeometry(sheetArea);
-  else dlg.resize(400, 300);
+  if (sheetArea.isValid())
+    dlg.setGeometry(sheetArea);
+  else
+    dlg.resize(400, 300);
   close->setFocus();
   dlg.exec();
 }

@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,12 +33,12 @@
 #include "common/qt/EditorFixture.h"
 #include "data/ChannelSheet.h"
 #include "data/ItemRecord.h"
-#include "sheet/CellActions.h"
-#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "data/RowOperation.h"
 #include "sheet/CellAccess.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/NavigationTree.h"
 #include "sheet/qt/SelectionPopup.h"
@@ -70,7 +70,6 @@ enum class Route {
   EditMenuByMouse,  // a click on "Edit" in the menu bar, then on the item
 };
 
-
 // A record's contents as one comparable string.
 std::string RecordText(EepromImage& image, RecordKind kind, int index) {
   ItemRecord r(&image);
@@ -85,19 +84,11 @@ std::string RecordText(EepromImage& image, RecordKind kind, int index) {
 // returns the menu that opened.
 QMenu* OpenCommands(EditorFixture& e, Route route, int col, int row) {
   switch (route) {
-    case Route::PopupByMouse:
-      e.ClickCell(col, row, Qt::RightButton);
-      break;
-    case Route::PopupByMenuKey:
-      UserInput::Press(Qt::Key_Menu);
-      break;
-    case Route::PopupByShiftF10:
-      UserInput::Press(Qt::Key_F10, Qt::ShiftModifier);
-      break;
-    case Route::EditMenuByKeys:
-      return Menus::OpenByKeys('E');
-    case Route::EditMenuByMouse:
-      return Menus::OpenByMouse(e.window->menuBar(), "Edit");
+    case Route::PopupByMouse: e.ClickCell(col, row, Qt::RightButton); break;
+    case Route::PopupByMenuKey: UserInput::Press(Qt::Key_Menu); break;
+    case Route::PopupByShiftF10: UserInput::Press(Qt::Key_F10, Qt::ShiftModifier); break;
+    case Route::EditMenuByKeys: return Menus::OpenByKeys('E');
+    case Route::EditMenuByMouse: return Menus::OpenByMouse(e.window->menuBar(), "Edit");
   }
   return Menus::Open();
 }
@@ -114,16 +105,12 @@ bool RunCommand(EditorFixture& e, Route route, const QString& caption, int col, 
   return chosen;
 }
 
-void AddRoutes() {
-  QTest::addColumn<int>("route");
-}
+void AddRoutes() { QTest::addColumn<int>("route"); }
 
 const std::vector<std::pair<const char*, Route>>& Routes() {
   static const std::vector<std::pair<const char*, Route>> routes = {
-      {"popup by mouse", Route::PopupByMouse},
-      {"popup by Menu key", Route::PopupByMenuKey},
-      {"popup by Shift+F10", Route::PopupByShiftF10},
-      {"Edit menu by Alt+E", Route::EditMenuByKeys},
+      {"popup by mouse", Route::PopupByMouse},        {"popup by Menu key", Route::PopupByMenuKey},
+      {"popup by Shift+F10", Route::PopupByShiftF10}, {"Edit menu by Alt+E", Route::EditMenuByKeys},
       {"Edit menu by mouse", Route::EditMenuByMouse},
   };
   return routes;
@@ -214,7 +201,8 @@ class EditorUseTest : public QObject {
     // Stored as the whole text committed at once is (names keep only the
     // radio's characters).
     const int other = UsedRows(e, 2).at(1);
-    EditorFixture::Commit(CT_IntCh, CL_ChList_Comment, e.CurrentSheet()->CellAt(kColName, other).index, typed.toStdString());
+    EditorFixture::Commit(CT_IntCh, CL_ChList_Comment, e.CurrentSheet()->CellAt(kColName, other).index,
+                          typed.toStdString());
     QCOMPARE(e.Shown(kColName, row), e.Shown(kColName, other));
     QVERIFY(!e.Shown(kColName, row).empty());
   }
@@ -235,8 +223,8 @@ class EditorUseTest : public QObject {
     QVERIFY(e.ClickCell(kColName, row));
     QMenu* menu = OpenCommands(e, Route(route), kColName, row);
     QVERIFY(menu);
-    QStringList items({"Edit...", "-", "Copy rows", "Paste rows", "-", "Move up", "Move down",
-                       "Clear rows", "Delete rows", "Insert empty rows", "-", "Help on this item"});
+    QStringList items({"Edit...", "-", "Copy rows", "Paste rows", "-", "Move up", "Move down", "Clear rows",
+                       "Delete rows", "Insert empty rows", "-", "Help on this item"});
     // The Edit menu's own commands come first.
     if (Route(route) == Route::EditMenuByKeys || Route(route) == Route::EditMenuByMouse)
       items = QStringList({"Undo", "Redo", "-"}) + items;
@@ -287,8 +275,8 @@ class EditorUseTest : public QObject {
       UserInput::Press(Qt::Key_V, Qt::ControlModifier);
     else
       QVERIFY(RunCommand(e, Route(route), "Paste rows", kColName, to));
-    QVERIFY(UserInput::WaitFor(
-        [&] { return RecordText(image, RecordKind::IntChannel, slotTo) == source[0]; }));
+    QVERIFY(
+        UserInput::WaitFor([&] { return RecordText(image, RecordKind::IntChannel, slotTo) == source[0]; }));
     for (int i = 0; i < 3; ++i)
       QCOMPARE(RecordText(image, RecordKind::IntChannel, slotTo + i), source[static_cast<size_t>(i)]);
     QCOMPARE(RecordText(image, RecordKind::IntChannel, slotTo + 3), after);
@@ -302,8 +290,8 @@ class EditorUseTest : public QObject {
   void rowCommandsActOnTheOfferedRows_data() {
     QTest::addColumn<int>("route");
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("row");    // the row (and the first of the selection)
-    QTest::addColumn<int>("count");  // rows selected
+    QTest::addColumn<int>("row");          // the row (and the first of the selection)
+    QTest::addColumn<int>("count");        // rows selected
     QTest::addColumn<QStringList>("ids");  // rows 1-6 afterwards
     const QString A = "211000001", B = "211000002", C = "211000003", D = "211000004";
     struct Case {
@@ -333,8 +321,10 @@ class EditorUseTest : public QObject {
     QFETCH(QStringList, ids);
     SetRowEditingPermitted(true);
     EditorFixture e;
-    for (int i = 0; i < 4; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, i, "21100000" + std::to_string(i + 1));
-    for (int i = 0; i < 4; ++i) EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, i, "N" + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i)
+      EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Id, i, "21100000" + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i)
+      EditorFixture::Commit(CT_DscIndId, CL_DscIndId_Comment, i, "N" + std::to_string(i + 1));
     QVERIFY(e.OpenSheet("DSC directory", kDscSheet));
     QVERIFY(e.ClickCell(kColId, row));
     for (int i = 1; i < count; ++i) UserInput::Press(Qt::Key_Down, Qt::ShiftModifier);
@@ -463,8 +453,8 @@ class EditorUseTest : public QObject {
     QVERIFY(SelectionPopup::Current());
     QVERIFY(ChoosePopupEntry("Show used channels only"));
     // The sheet is reopened in the used-channels view, the cursor on the slot.
-    QVERIFY(UserInput::WaitFor(
-        [&] { return e.CurrentSheet()->RowCount() == 1 + ShownSlotCount(image, kind); }));
+    QVERIFY(
+        UserInput::WaitFor([&] { return e.CurrentSheet()->RowCount() == 1 + ShownSlotCount(image, kind); }));
     QCOMPARE(e.settings.chListType, 1);
     QCOMPARE(e.frame->OpenSheetAddress(), std::string(kIntSheet));
     const GridModel& m = e.Grid()->Model();
@@ -477,8 +467,7 @@ class EditorUseTest : public QObject {
     QVERIFY(ChoosePopupEntry("Show all channels"));
     QVERIFY(UserInput::WaitFor([&] { return e.CurrentSheet()->RowCount() == 257; }));
     QCOMPARE(e.settings.chListType, 0);
-    QCOMPARE(e.CurrentSheet()->CellAt(e.Grid()->Model().Col(), e.Grid()->Model().Row()).index,
-             expectSlot);
+    QCOMPARE(e.CurrentSheet()->CellAt(e.Grid()->Model().Col(), e.Grid()->Model().Row()).index, expectSlot);
   }
 
   // In the used-channels view a row switched out of use goes, and the
@@ -516,7 +505,8 @@ class EditorUseTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("checkedCom");  // 0: none of COM1-4
     QTest::addColumn<bool>("otherChecked");
-    QTest::newRow("a device path on a fresh dialog") << "/dev/ttyUSB0" << true << 1 << "/dev/ttyUSB0" << 0 << true;
+    QTest::newRow("a device path on a fresh dialog")
+        << "/dev/ttyUSB0" << true << 1 << "/dev/ttyUSB0" << 0 << true;
     QTest::newRow("12 with blanks") << " 12 " << true << 12 << "" << 0 << true;
     QTest::newRow("3") << "3" << true << 3 << "" << 3 << false;
     QTest::newRow("0 refused") << "0" << false << 1 << "" << 1 << false;
@@ -593,7 +583,8 @@ class EditorUseTest : public QObject {
       p.product = product;
       return p;
     };
-    std::vector<SerialPortInfo> present = {port("/dev/ttyS0", 1), port("/dev/ttyUSB0", 5, "USB-Serial Controller"),
+    std::vector<SerialPortInfo> present = {port("/dev/ttyS0", 1),
+                                           port("/dev/ttyUSB0", 5, "USB-Serial Controller"),
                                            port("/dev/ttyACM0", 133), port("/dev/ttyAMA0", 0)};
     EditorFixture e({.settings = [](AppSettings& s) { s.comPort = 5; }});
     QVERIFY(e.OpenSheet("INT channels", kIntSheet));
@@ -698,8 +689,10 @@ class EditorUseTest : public QObject {
     });
     QVERIFY(Menus::Choose(Menus::OpenByKeys('P'), "Other port...", Menus::How::Keys));
     QVERIFY(placed.isValid());
-    QVERIFY2(work.contains(placed), qPrintable(QString("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
-                                                   .arg(placed.width()).arg(placed.height())));
+    QVERIFY2(
+        work.contains(placed),
+        qPrintable(
+            QString("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
   }
 
   // The out-of-range message never breaks inside its example path, at any
@@ -765,7 +758,8 @@ class EditorUseTest : public QObject {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("value");
     QTest::newRow("a duplicate MMSI") << "DSC directory" << kDscSheet << kColId << "211234567";
-    QTest::newRow("a weather channel not used") << "Weather channels" << "GI_Sheet_WxCh" << 2 << "Not used";
+    QTest::newRow("a weather channel not used") << "Weather channels"
+                                                << "GI_Sheet_WxCh" << 2 << "Not used";
   }
   void marksLeaveTheValueReadable() {
     QFETCH(QString, node);

@@ -5,20 +5,19 @@
 // trip through the menu commands with scripted file names.
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <deque>
 #include <memory>
 
 #include "app/qt/AppImages.h"
-#include "common/qt/EditorFixture.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtFileDialogs.h"
 #include "app/qt/QtTimerService.h"
@@ -27,6 +26,7 @@
 #include "base/FileDialogs.h"
 #include "base/SettingsBackend.h"
 #include "clone/cmcTask.h"
+#include "common/qt/EditorFixture.h"
 #include "data/MemoryMap.h"
 #include "data/Validation.h"
 #include "file/CloneOpen.h"
@@ -169,8 +169,8 @@ class EditorWindowTest : public QObject {
         ++gaps;
       }
     }
-    QCOMPARE(hints, QStringList({"New", "Open", "Save", "Undo", "Redo", "COM1", "COM2", "COM3",
-                                 "COM4", "Clone Read", "Clone Write", "Clone Info"}));
+    QCOMPARE(hints, QStringList({"New", "Open", "Save", "Undo", "Redo", "COM1", "COM2", "COM3", "COM4",
+                                 "Clone Read", "Clone Write", "Clone Info"}));
     QCOMPARE(gaps, 3);
     QCOMPARE(bar->Rows().size(), std::size_t(1));
   }
@@ -180,8 +180,10 @@ class EditorWindowTest : public QObject {
     QTest::addColumn<QString>("expect");
     QTest::newRow("described") << "Clone files (*.cln)|*.cln|All files (*)|*"
                                << "Clone files (*.cln);;All files (*)";
-    QTest::newRow("bare description") << "Text|*.txt;*.csv" << "Text (*.txt *.csv)";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bare description") << "Text|*.txt;*.csv"
+                                      << "Text (*.txt *.csv)";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void fileDialogFiltersInQtForm() {
     QFETCH(QString, filter);
@@ -192,10 +194,14 @@ class EditorWindowTest : public QObject {
   void sheetAddressesGiveTheirKey_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("key");
-    QTest::newRow("plain") << "GI_Sheet_IntCh" << "GI_Sheet_IntCh";
-    QTest::newRow("prefix") << "[P]GI_Sheet_IntCh" << "GI_Sheet_IntCh";
-    QTest::newRow("argument") << "GI_Sheet_DscCall,2" << "GI_Sheet_DscCall";
-    QTest::newRow("both") << "[P]GI_Sheet_DscCall,2" << "GI_Sheet_DscCall";
+    QTest::newRow("plain") << "GI_Sheet_IntCh"
+                           << "GI_Sheet_IntCh";
+    QTest::newRow("prefix") << "[P]GI_Sheet_IntCh"
+                            << "GI_Sheet_IntCh";
+    QTest::newRow("argument") << "GI_Sheet_DscCall,2"
+                              << "GI_Sheet_DscCall";
+    QTest::newRow("both") << "[P]GI_Sheet_DscCall,2"
+                          << "GI_Sheet_DscCall";
   }
   void sheetAddressesGiveTheirKey() {
     QFETCH(QString, address);
@@ -314,8 +320,7 @@ class EditorWindowTest : public QObject {
     // Only USA (bit 0): the other two go, USA stays after INT.
     image.SetByte(mem::kPlanSwitches, 1);
     e.bus.Send(msg::kPlanOptionsChanged, 0, 0);
-    QCOMPARE(NodeTexts(e).mid(i, 3),
-             QStringList({"INT channels", "USA channels", "User channels"}));
+    QCOMPARE(NodeTexts(e).mid(i, 3), QStringList({"INT channels", "USA channels", "User channels"}));
   }
 
   void warningMarksFollowTheCheckList() {

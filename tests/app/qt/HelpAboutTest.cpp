@@ -27,19 +27,19 @@
 #include <deque>
 #include <memory>
 
-#include "base/AppSettings.h"
-#include "base/SettingsBackend.h"
 #include "app/qt/AboutBox.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/HelpWindows.h"
 #include "app/qt/QtDialogs.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
-#include "common/qt/EditorFixture.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
-#include "sheet/Labels.h"
+#include "common/qt/EditorFixture.h"
 #include "file/CloneOpen.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/NavigationTree.h"
@@ -169,9 +169,15 @@ class HelpAboutTest : public QObject {
     QTest::addColumn<bool>("byPopup");
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("F1 on a channel name") << "INT channels" << "GI_Sheet_IntCh" << 6 << false << "ctx1170" << "Channel name";
-    QTest::newRow("popup on a channel name") << "INT channels" << "GI_Sheet_IntCh" << 6 << true << "ctx1170" << "Channel name";
-    QTest::newRow("F1 on a DSC ID") << "DSC directory" << "GI_Sheet_DscIndId" << 1 << false << "ctx1410" << "MMSI";
+    QTest::newRow("F1 on a channel name") << "INT channels"
+                                          << "GI_Sheet_IntCh" << 6 << false << "ctx1170"
+                                          << "Channel name";
+    QTest::newRow("popup on a channel name") << "INT channels"
+                                             << "GI_Sheet_IntCh" << 6 << true << "ctx1170"
+                                             << "Channel name";
+    QTest::newRow("F1 on a DSC ID") << "DSC directory"
+                                    << "GI_Sheet_DscIndId" << 1 << false << "ctx1410"
+                                    << "MMSI";
   }
   void helpOnACellOpensItsTopic() {
     QFETCH(QString, node);
@@ -258,11 +264,11 @@ class HelpAboutTest : public QObject {
     QVERIFY(w > 0 && h > 0);
     QCOMPARE(about->IconLabel()->pos(), QPoint(w / 2, h / 2));
     QCOMPARE(about->TextLabel()->pos(), QPoint(w / 2 + w * 3 / 2, 0));
-    QCOMPARE(about->TextLabel()->text(), QString::fromLatin1(MainText().GetSectionText("GI_App_About_Label_Reg")));
+    QCOMPARE(about->TextLabel()->text(),
+             QString::fromLatin1(MainText().GetSectionText("GI_App_About_Label_Reg")));
     QCOMPARE(about->Button()->text(), QString::fromLatin1(MainText().GetFirstLine("GI_App_About_Button")));
     QCOMPARE(about->Button()->width(), w * 5 / 2);
-    QCOMPARE(about->Button()->pos(),
-             QPoint(about->TextLabel()->geometry().right() + 1 + 2 * w, h / 4));
+    QCOMPARE(about->Button()->pos(), QPoint(about->TextLabel()->geometry().right() + 1 + 2 * w, h / 4));
     QCOMPARE(about->size(), QSize(about->Button()->geometry().right() + 1 + h / 4,
                                   about->TextLabel()->geometry().bottom() + 1 + h / 2));
     QCOMPARE(about->windowTitle(), QString::fromLatin1(MainText().GetFirstLine("GI_App_About_Caption")));
@@ -377,12 +383,14 @@ class HelpAboutTest : public QObject {
                               : std::deque<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Ok};
     ChooseMenu('C', 'W');
     const std::string done = MainText().GetSectionText("GI_Mess_CloneWrite_Succeeded");
-    QVERIFY(QTest::qWaitFor([&] { return !e.dialogs.texts.empty() && e.dialogs.texts.back() == done; }, 20000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !e.dialogs.texts.empty() && e.dialogs.texts.back() == done; }, 20000));
     QCOMPARE(e.dialogs.texts.size() - before, std::size_t(maker ? 3 : 2));
     if (maker) QCOMPARE(e.dialogs.texts[before], MainText().GetSectionText("GI_Mess_Maker_Caution"));
     QCOMPARE(e.frame->Clone().Control().DataBytes(), maker ? 4096 : 4076);
     EepromImage written;
-    QVERIFY(QTest::qWaitFor([&] { return LoadCloneFile(out, e.frame->Current().Size(), written, nullptr) == 0; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return LoadCloneFile(out, e.frame->Current().Size(), written, nullptr) == 0; }, 5000));
     for (int a = 0xFEC; a <= 0xFFF; ++a)
       QCOMPARE(int(written.GetByte(a)), int(maker ? e.frame->Current().GetByte(a) : radio.GetByte(a)));
     QCOMPARE(int(written.GetByte(0xFEB)), int(e.frame->Current().GetByte(0xFEB)));

@@ -5,8 +5,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
-#include <QWindow>
 #include <QToolBar>
+#include <QWindow>
 #include <limits>
 #include <memory>
 
@@ -72,8 +72,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("expectTop");
     QTest::newRow("inside") << a.left + 20 << a.top + 30 << 500 << a.left + 20 << a.top + 30;
     QTest::newRow("left 5000") << 5000 << a.top + 10 << 500 << a.right - 16 << a.top + 10;
-    QTest::newRow("width 100 at -200") << -200 << a.top + 10 << 100 << a.left + 16 - 100
-                                       << a.top + 10;
+    QTest::newRow("width 100 at -200") << -200 << a.top + 10 << 100 << a.left + 16 - 100 << a.top + 10;
     QTest::newRow("below") << a.left << 9000 << 500 << a.left << a.bottom - 16;
     QTest::newRow("above") << a.left << a.top - 500 << 500 << a.left << a.top;
   }

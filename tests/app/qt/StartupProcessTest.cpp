@@ -23,8 +23,8 @@ struct Sandbox {
   Sandbox() {
     QDir(dir.path()).mkpath("config");
     QDir(dir.path()).mkpath("runtime");
-    QFile::setPermissions(Runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+    QFile::setPermissions(Runtime(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   QString Config() const { return dir.path() + "/config"; }
   QString Runtime() const { return dir.path() + "/runtime"; }

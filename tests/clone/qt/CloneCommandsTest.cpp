@@ -3,35 +3,35 @@
 // read shows the error box and leaves the document alone, a write sends the
 // image, and the COM selection entry rules.
 #include <QApplication>
-#include <QScreen>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QDesktopServices>
-#include <QDir>
-#include <QTreeWidgetItem>
-#include <QUrl>
-#include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QUrl>
 #include <deque>
 #include <memory>
 
-#include "base/AppSettings.h"
-#include "base/SettingsBackend.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
+#include "base/SettingsBackend.h"
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
 #include "common/qt/EditorFixture.h"
-#include "sheet/Labels.h"
 #include "file/CloneOpen.h"
-#include "sheet/qt/cuiGrid.h"
+#include "sheet/Labels.h"
 #include "sheet/MessageBus.h"
 #include "sheet/qt/NavigationTree.h"
+#include "sheet/qt/cuiGrid.h"
 #include "text/TextStore.h"
 
 using namespace twk;
@@ -105,8 +105,7 @@ class CloneCommandsTest : public QObject {
     // The status line names it once the sheet is open again.
     QVERIFY(QTest::qWaitFor([&] { return e.frame->HasOpenSheet(); }, 3000));
     QTest::qWait(400);  // and after the warning refresh
-    QCOMPARE(QString::fromStdString(e.frame->StatusLine().text),
-             "Backup saved: " + backups + "/" + saved[0]);
+    QCOMPARE(QString::fromStdString(e.frame->StatusLine().text), "Backup saved: " + backups + "/" + saved[0]);
     EepromImage backup;
     QCOMPARE(LoadCloneFile((backups + "/" + saved[0]).toStdString(), radio.Size(), backup, nullptr), 0);
     for (int a = 0; a < 0x1000; ++a) QCOMPARE(int(backup.GetByte(a)), int(radio.GetByte(a)));
@@ -126,8 +125,7 @@ class CloneCommandsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!e.dialogs.texts.empty(), 15000);
     QCOMPARE(e.dialogs.texts.size(), std::size_t(1));
     QVERIFY(e.dialogs.icons[0] == MsgIcon::Error);
-    QVERIFY(e.dialogs.texts[0].find(MainText().GetLine("GI_Mess_CloneErr_Check", 0)) !=
-            std::string::npos);
+    QVERIFY(e.dialogs.texts[0].find(MainText().GetLine("GI_Mess_CloneErr_Check", 0)) != std::string::npos);
     QVERIFY(e.frame->Current().Equals(before));
     QVERIFY(!e.frame->Dirty());
     QVERIFY(e.window->isEnabled());
@@ -182,10 +180,8 @@ class CloneCommandsTest : public QObject {
     QVERIFY(e.frame->Dirty());  // a write keeps the modified state
     // The simulator saves what it received after the write.
     EepromImage written;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        LoadCloneFile(out, e.frame->Current().Size(), written, nullptr) == 0, 5000);
-    for (int a = 0; a <= 0xFEB; ++a)
-      QCOMPARE(int(written.GetByte(a)), int(e.frame->Current().GetByte(a)));
+    QTRY_VERIFY_WITH_TIMEOUT(LoadCloneFile(out, e.frame->Current().Size(), written, nullptr) == 0, 5000);
+    for (int a = 0; a <= 0xFEB; ++a) QCOMPARE(int(written.GetByte(a)), int(e.frame->Current().GetByte(a)));
     // One backup (the cancelled attempt left none), equal to what was sent.
     const QStringList saved = Backups(backups);
     QCOMPARE(saved.size(), 1);
@@ -222,8 +218,7 @@ class CloneCommandsTest : public QObject {
     QVERIFY(sim.Ok());
     e.frame->Clone().SetDevicePath(sim.Path());
     e.Run(CL_Menu_Clone_Info);
-    QTRY_VERIFY_WITH_TIMEOUT(e.frame->Clone().InfoDialog() != nullptr || !e.dialogs.texts.empty(),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(e.frame->Clone().InfoDialog() != nullptr || !e.dialogs.texts.empty(), 15000);
     QVERIFY(e.dialogs.texts.empty());
     QVERIFY(e.frame->Clone().Info().valid);
     QCOMPARE(e.frame->Clone().Info().block.size(), std::size_t(kIdBlockKept));
@@ -337,9 +332,9 @@ class CloneCommandsTest : public QObject {
       bool ok;
       int port;
       const char* path;
-    } cases[] = {{" 12 ", true, 12, ""}, {"1", true, 1, ""},     {"256", true, 256, ""},
-                 {"0", false, 0, ""},    {"257", false, 0, ""},  {"-3", false, 0, ""},
-                 {"abc", false, 0, ""},  {"7x", true, 7, ""},    {" /dev/pts/3 ", true, 0, "/dev/pts/3"}};
+    } cases[] = {{" 12 ", true, 12, ""}, {"1", true, 1, ""},    {"256", true, 256, ""},
+                 {"0", false, 0, ""},    {"257", false, 0, ""}, {"-3", false, 0, ""},
+                 {"abc", false, 0, ""},  {"7x", true, 7, ""},   {" /dev/pts/3 ", true, 0, "/dev/pts/3"}};
     for (const Case& c : cases) {
       int port = -1;
       std::string path;

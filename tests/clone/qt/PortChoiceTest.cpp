@@ -79,8 +79,8 @@ class PortChoiceTest : public QObject {
 
   void findMyCable() {
     Script s;
-    s.lists = {{Port("/dev/ttyS0", 1)},                          // unplugged, Next pressed
-               {Port("/dev/ttyS0", 1)},                          // still waiting
+    s.lists = {{Port("/dev/ttyS0", 1)},                            // unplugged, Next pressed
+               {Port("/dev/ttyS0", 1)},                            // still waiting
                {Port("/dev/ttyS0", 1), Port("/dev/ttyUSB1", 6)}};  // plugged in
     CableSearchDialog dlg(s.Lister(), nullptr);
     dlg.open();

@@ -13,8 +13,8 @@
 
 #include "app/qt/QtDialogs.h"
 #include "sheet/CellActions.h"
-#include "sheet/Labels.h"
 #include "sheet/CellMarkup.h"
+#include "sheet/Labels.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/NavigationTree.h"
 #include "sheet/qt/SheetView.h"
@@ -32,8 +32,8 @@ std::string Trim(std::string s) {
 }
 }  // namespace
 
-MsgAnswer RecordedBoxes::MessageBox(const std::string& text, const std::string& caption,
-                                    MsgIcon icon, MsgButtons buttons) {
+MsgAnswer RecordedBoxes::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                    MsgButtons buttons) {
   texts.push_back(text);
   icons.push_back(icon);
   MsgAnswer wanted = buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
@@ -42,13 +42,11 @@ MsgAnswer RecordedBoxes::MessageBox(const std::string& text, const std::string& 
     answers.pop_front();
   }
   if (!showBoxes) return wanted;
-  const std::unique_ptr<QMessageBox> box =
-      MakeMessageBox(text, caption, icon, buttons, BoxParent(parent));
-  const QMessageBox::StandardButton button =
-      wanted == MsgAnswer::Ok    ? QMessageBox::Ok
-      : wanted == MsgAnswer::Yes ? QMessageBox::Yes
-      : wanted == MsgAnswer::No  ? QMessageBox::No
-                                 : QMessageBox::Cancel;
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, BoxParent(parent));
+  const QMessageBox::StandardButton button = wanted == MsgAnswer::Ok    ? QMessageBox::Ok
+                                             : wanted == MsgAnswer::Yes ? QMessageBox::Yes
+                                             : wanted == MsgAnswer::No  ? QMessageBox::No
+                                                                        : QMessageBox::Cancel;
   // Once the box is up, a click on the button (when it can be clicked).
   QMessageBox* b = box.get();
   QTimer::singleShot(0, b, [this, b, button] {
@@ -160,8 +158,7 @@ QPoint EditorFixture::CellCentre(int col, int row) const {
   return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-bool EditorFixture::ClickCell(int col, int row, Qt::MouseButton button,
-                              Qt::KeyboardModifiers modifiers) {
+bool EditorFixture::ClickCell(int col, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   cuiGrid* g = Grid();
   if (!g) return false;
   GridModel& m = g->Model();

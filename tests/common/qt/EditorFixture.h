@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "base/AppSettings.h"
-#include "base/Dialogs.h"
-#include "base/FileDialogs.h"
-#include "base/SettingsBackend.h"
 #include "app/WindowPlacement.h"
 #include "app/qt/EditorFrame.h"
 #include "app/qt/QtTimerService.h"
 #include "app/qt/TForm1.h"
+#include "base/AppSettings.h"
+#include "base/Dialogs.h"
+#include "base/FileDialogs.h"
+#include "base/SettingsBackend.h"
 #include "common/TestSupport.h"
 #include "common/qt/UserInput.h"
 #include "sheet/MessageBus.h"
@@ -76,9 +76,7 @@ class EditorFixture {
   bool Ready() const { return ready_; }
 
   // ---- a person's input (see UserInput)
-  static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    UserInput::Press(key, mods);
-  }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { UserInput::Press(key, mods); }
   static void Type(const QString& text) { UserInput::Type(text); }
 
   // ---- the window's parts

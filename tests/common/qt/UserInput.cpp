@@ -100,18 +100,16 @@ class KeyDeliverer : public QObject {
       qWarning("UserInput: no window takes the keyboard");
       return true;
     }
-    qt_handleKeyEvent(window, k->press ? QEvent::KeyPress : QEvent::KeyRelease, k->key,
-                      k->modifiers, k->text, false, 1);
+    qt_handleKeyEvent(window, k->press ? QEvent::KeyPress : QEvent::KeyRelease, k->key, k->modifiers, k->text,
+                      false, 1);
     return true;
   }
 };
 
 }  // namespace
 
-void UserInput::KeyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                         const QString& text) {
-  QCoreApplication::postEvent(&KeyDeliverer::Instance(),
-                              new QueuedKey(press, key, modifiers, text));
+void UserInput::KeyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QCoreApplication::postEvent(&KeyDeliverer::Instance(), new QueuedKey(press, key, modifiers, text));
 }
 
 void UserInput::KeyDown(Qt::Key key) {
@@ -166,8 +164,7 @@ void UserInput::Type(const QString& text) {
   }
 }
 
-void UserInput::Click(QWidget* widget, QPoint pos, Qt::MouseButton button,
-                      Qt::KeyboardModifiers modifiers) {
+void UserInput::Click(QWidget* widget, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   QWidget* top = widget->window();
   QWindow* window = top->windowHandle();
   if (window == nullptr) return;
@@ -297,8 +294,7 @@ QStringList Menus::Captions(const QMenu* menu) {
 
 void Menus::CloseAll() {
   // Escape closes a menu, and once more leaves the menu bar.
-  for (int i = 0; i < 5 && (Open() != nullptr || qobject_cast<QMenuBar*>(QApplication::focusWidget()));
-       ++i)
+  for (int i = 0; i < 5 && (Open() != nullptr || qobject_cast<QMenuBar*>(QApplication::focusWidget())); ++i)
     UserInput::Press(Qt::Key_Escape);
 }
 

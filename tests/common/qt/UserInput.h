@@ -50,8 +50,7 @@ class UserInput {
   static bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
  private:
-  static void KeyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                       const QString& text);
+  static void KeyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text);
   static Qt::KeyboardModifiers held_;
 };
 

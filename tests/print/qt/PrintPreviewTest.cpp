@@ -37,7 +37,9 @@ namespace {
 
 // The editor with no printer installed (whatever this machine has).
 struct Editor : test::EditorFixture {
-  Editor() { frame->Print()->SetPrinterCheck([] { return false; }); }
+  Editor() {
+    frame->Print()->SetPrinterCheck([] { return false; });
+  }
   // Runs `steps` inside the modal preview once it is up with the focus in
   // its page box; the window is closed afterwards if the steps left it open.
   void WhilePreview(std::function<void(PreviewWindow&)> steps) {

@@ -4,15 +4,15 @@
 // handler.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -68,8 +68,8 @@ struct Env {
     SetSettings(&settings);
     InstallStandardLabelHandler();
     hooks.image.Resize(EepromImage::kModelSize);
-    const int rc = LoadCloneFile(std::string(TWK208_BIN_DIR) + "/TWK208_Initial.cln",
-                                 EepromImage::kModelSize, hooks.image, nullptr);
+    const int rc = LoadCloneFile(std::string(TWK208_BIN_DIR) + "/TWK208_Initial.cln", EepromImage::kModelSize,
+                                 hooks.image, nullptr);
     loaded = rc == 0;
     NormalizeImage(hooks.image, EepromImage(hooks.image), 0);
     initial.Assign(hooks.image);
@@ -172,9 +172,7 @@ class SheetViewTest : public QObject {
 
   cuiGrid* Grid() const { return view_->Grid(); }
   Sheet& TheSheet() const { return *view_->CurrentSheet(); }
-  std::string Shown(int col, int row) {
-    return Trim(Grid()->DisplayTextOf(TheSheet().CellAt(col, row), 0));
-  }
+  std::string Shown(int col, int row) { return Trim(Grid()->DisplayTextOf(TheSheet().CellAt(col, row), 0)); }
   void Goto(int col, int row) {
     Grid()->FocusTo(col, row, true);
     QCOMPARE(Grid()->Model().Col(), col);
@@ -206,12 +204,8 @@ class SheetViewTest : public QObject {
     QTest::mouseDClick(w, Qt::LeftButton, {}, p);
     QTest::mouseRelease(w, Qt::LeftButton, {}, p);
   }
-  bool Selected(int col, int row) {
-    return (TheSheet().SlotAt(col, row).state & slotstate::kSelected) != 0;
-  }
-  bool Marked(int col, int row) {
-    return (TheSheet().SlotAt(col, row).state & slotstate::kRowMarked) != 0;
-  }
+  bool Selected(int col, int row) { return (TheSheet().SlotAt(col, row).state & slotstate::kSelected) != 0; }
+  bool Marked(int col, int row) { return (TheSheet().SlotAt(col, row).state & slotstate::kRowMarked) != 0; }
   void OpenIntSheet() {
     view_->Open(kIntSheet);
     QVERIFY(Grid() != nullptr);
@@ -286,17 +280,16 @@ class SheetViewTest : public QObject {
     QTest::newRow("up at the top row stays") << 1 << 1 << int(Qt::Key_Up) << 0 << 1 << 1;
     QTest::newRow("up") << 3 << 5 << int(Qt::Key_Up) << 0 << 3 << 4;
     QTest::newRow("right") << 1 << 1 << int(Qt::Key_Right) << 0 << 2 << 1;
-    QTest::newRow("left onto the row header is refused") << 1 << 4 << int(Qt::Key_Left) << 0 << 1
-                                                          << 4;
-    QTest::newRow("right at the last column stays") << kColName << 2 << int(Qt::Key_Right) << 0
-                                                     << kColName << 2;
+    QTest::newRow("left onto the row header is refused") << 1 << 4 << int(Qt::Key_Left) << 0 << 1 << 4;
+    QTest::newRow("right at the last column stays")
+        << kColName << 2 << int(Qt::Key_Right) << 0 << kColName << 2;
     QTest::newRow("page down") << 2 << 1 << int(Qt::Key_PageDown) << 0 << 2 << 11;
     QTest::newRow("page up") << 2 << 15 << int(Qt::Key_PageUp) << 0 << 2 << 5;
     QTest::newRow("page up near the top") << 2 << 4 << int(Qt::Key_PageUp) << 0 << 2 << 1;
     QTest::newRow("home does nothing") << 4 << 7 << int(Qt::Key_Home) << 0 << 4 << 7;
     QTest::newRow("end does nothing") << 4 << 7 << int(Qt::Key_End) << 0 << 4 << 7;
-    QTest::newRow("ctrl+down does nothing") << 4 << 7 << int(Qt::Key_Down)
-                                            << int(Qt::ControlModifier) << 4 << 7;
+    QTest::newRow("ctrl+down does nothing")
+        << 4 << 7 << int(Qt::Key_Down) << int(Qt::ControlModifier) << 4 << 7;
     QTest::newRow("page down at the end") << 2 << 250 << int(Qt::Key_PageDown) << 0 << 2 << 256;
   }
   void keysMoveTheFocus() {
@@ -719,13 +712,12 @@ class SheetViewTest : public QObject {
 
   void repaintMessagesRepaintTheMatchingCells_data() {
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("value");  // -1: the index of slot row 3
-    QTest::addColumn<bool>("name");  // the name cell of row 3
-    QTest::addColumn<bool>("tag");   // the tag cell of row 3
+    QTest::addColumn<int>("value");      // -1: the index of slot row 3
+    QTest::addColumn<bool>("name");      // the name cell of row 3
+    QTest::addColumn<bool>("tag");       // the tag cell of row 3
     QTest::addColumn<bool>("otherRow");  // the name cell of row 6
     QTest::newRow("13 all") << int(msg::kRepaintAll) << 0 << true << true << true;
-    QTest::newRow("15 label") << int(msg::kRepaintLabel) << int(CL_ChList_Comment) << true << false
-                              << true;
+    QTest::newRow("15 label") << int(msg::kRepaintLabel) << int(CL_ChList_Comment) << true << false << true;
     QTest::newRow("16 index") << int(msg::kRepaintIndex) << -1 << true << true << false;
     QTest::newRow("17 at most") << int(msg::kRepaintIndexAtMost) << -1 << true << true << false;
     QTest::newRow("18 at least") << int(msg::kRepaintIndexAtLeast) << -1 << true << true << true;
@@ -761,8 +753,8 @@ class SheetViewTest : public QObject {
     // Narrower than 10 pixels: 10.
     QTest::mousePress(Grid()->viewport(), Qt::LeftButton, {}, border);
     QMouseEvent move(QEvent::MouseMove, QPointF(header.left + 2, border.y()),
-                     Grid()->viewport()->mapToGlobal(QPointF(header.left + 2, border.y())),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                     Grid()->viewport()->mapToGlobal(QPointF(header.left + 2, border.y())), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Grid()->viewport(), &move);
     QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, {}, QPoint(header.left + 2, border.y()));
     QCOMPARE(m.ColWidth(col), 10);

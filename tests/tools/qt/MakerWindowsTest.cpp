@@ -18,9 +18,9 @@
 #include "clone/SimProcess.h"
 #include "clone/qt/CloneCommands.h"
 #include "common/qt/EditorFixture.h"
-#include "sheet/Labels.h"
 #include "data/MemoryMap.h"
 #include "file/CloneOpen.h"
+#include "sheet/Labels.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/SheetView.h"
 #include "sheet/qt/cuiGrid.h"
@@ -139,7 +139,8 @@ class MakerWindowsTest : public QObject {
       const int r = e.RowOfSlot(s);
       if (r < 0) continue;
       for (int c = 0; c < sheet->ColCount(); ++c)
-        if (sheet->CellAt(c, r).label == CL_ChList_Comment && e.Shown(c, r) != "---") slot = s, row = r, nameCol = c;
+        if (sheet->CellAt(c, r).label == CL_ChList_Comment && e.Shown(c, r) != "---")
+          slot = s, row = r, nameCol = c;
     }
     QVERIFY(slot >= 0);
     const int address = mem::ChannelName(slot);
@@ -214,8 +215,10 @@ class MakerWindowsTest : public QObject {
       b = BitFieldWindow::Current();
       UserInput::Press(Qt::Key_Space);  // the current bit cell
       QVERIFY(b->Edit().Value() != BitFieldValueOf(0x80));
-      if (escape) UserInput::Press(Qt::Key_Escape);
-      else UserInput::Click(b->CancelButton(), b->CancelButton()->rect().center());
+      if (escape)
+        UserInput::Press(Qt::Key_Escape);
+      else
+        UserInput::Click(b->CancelButton(), b->CancelButton()->rect().center());
       QVERIFY(UserInput::WaitFor([] { return BitFieldWindow::Current() == nullptr; }));
       QCOMPARE(int(e.frame->Current().GetByte(address)), 0x80);
     }
@@ -224,9 +227,10 @@ class MakerWindowsTest : public QObject {
     UserInput::Press(Qt::Key_Return);
     QVERIFY(UserInput::WaitFor([] { return BitFieldWindow::Current() != nullptr; }));
     b = BitFieldWindow::Current();
-    UserInput::Click(b->View()->Grid()->viewport(),
-                     b->View()->Grid()->viewport()->mapFromGlobal(
-                         b->View()->Grid()->GlobalCellRect(BitFieldCellColumn(1), kBitFieldCellRow).center()));
+    UserInput::Click(
+        b->View()->Grid()->viewport(),
+        b->View()->Grid()->viewport()->mapFromGlobal(
+            b->View()->Grid()->GlobalCellRect(BitFieldCellColumn(1), kBitFieldCellRow).center()));
     QCOMPARE(ByteOfBitFieldValue(b->Edit().Value()), 0x00);
     UserInput::Click(w->View(), QPoint(5, 5));
     QVERIFY(UserInput::WaitFor([] { return BitFieldWindow::Current() == nullptr; }));
