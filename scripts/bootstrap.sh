@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 mode="${1:-run}"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev xvfb xauth x11-utils clang libclang-rt-14-dev
+          qt6-base-dev libgl-dev xvfb xauth x11-utils clang libclang-rt-14-dev clang-format-14
           poppler-utils desktop-file-utils appstream dpkg-dev file
           g++-mingw-w64-x86-64-posix googletest wine wine64)  # the last four: Windows build
 
