@@ -31,9 +31,6 @@ namespace twk {
 
 namespace {
 
-constexpr int kModelCode = 0x2989;
-constexpr int kSubCode = 1;
-
 // `folder` with a separator at its end.
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || std::string_view(kPathSeparators).find(folder.back()) == std::string::npos)
@@ -551,8 +548,8 @@ ModelFrame::~ModelFrame() { makerPanelText_.clear(); }
 
 void ModelFrame::InitialiseModel() {
   MainFrame::InitialiseModel();
-  modelCode_ = kModelCode;
-  subCode_ = kSubCode;
+  modelCode_ = static_cast<int>(kTwk208Model.modelCode);
+  subCode_ = static_cast<int>(kTwk208Model.subCode);
   engine_->SetCodes(modelCode_, subCode_);
 }
 

@@ -14,14 +14,16 @@
 
 #include "clone/SerialTrace.h"
 #include "clone/cmcCloneEngine.h"
+#include "file/CloneOpen.h"
 #include "text/ResourceKeys.h"
 
 namespace twk {
 
 class TextStore;
 
-constexpr int kModelCode = 0x2989;
-constexpr int kModelSecondCode = 1;
+// The codes this program's radio answers with (the model of its clone files).
+constexpr int kModelCode = static_cast<int>(kTwk208Model.modelCode);
+constexpr int kModelSecondCode = static_cast<int>(kTwk208Model.subCode);
 constexpr int kIdBlockKept = 22;
 
 // What the last successful identity check kept.
