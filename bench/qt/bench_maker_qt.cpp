@@ -4,11 +4,11 @@
 // by the Qt canvas, as scrolling through the whole image paints them.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "../PrintBenchWorld.h"
+#include "QtBenchMain.h"
 #include "sheet/Sheet.h"
 #include "sheet/qt/QtCanvas.h"
 #include "sheet/qt/SheetView.h"
@@ -50,12 +50,4 @@ BENCHMARK(BM_EeDebugWindowOpenAndPaintAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -5,10 +5,10 @@
 // through Qt's printer, as Print all sheets does after its preview.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include "../PrintBenchWorld.h"
+#include "QtBenchMain.h"
 #include "print/qt/PreviewWindow.h"
 #include "print/qt/QtPrinter.h"
 
@@ -53,12 +53,4 @@ BENCHMARK(BM_QtAllSheetsToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
