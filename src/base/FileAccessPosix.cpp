@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/FileReading.h"
+
 namespace twk {
 
 namespace {
@@ -98,24 +100,14 @@ FileCheck ReadRegularFile(const std::string& path, std::uint64_t limit, std::str
   FileCheck check;
   const int fd = OpenRegularFile(path, limit, check);
   if (fd < 0) return check;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      check.error = errno;
-      check.problem = FileProblem::ReadFailed;
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    // A file that grows while it is read is held to the same limit.
-    if (text.size() > limit) {
-      check.size = text.size();
-      check.problem = FileProblem::TooLarge;
-      break;
-    }
-  }
+  AppendUpTo(
+      [fd](char* buf, std::size_t size) {
+        ssize_t n;
+        do n = ::read(fd, buf, size);
+        while (n < 0 && errno == EINTR);
+        return n;
+      },
+      limit, text, check);
   ::close(fd);
   if (!check) text.clear();
   return check;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 
+#include "base/FileReading.h"
 #include "base/Platform.h"
 #include "base/WinUnicode.h"
 
@@ -136,22 +137,8 @@ FileCheck ReadRegularFile(const std::string& path, std::uint64_t limit, std::str
   FileCheck check;
   const int fd = OpenRegularFile(path, limit, check);
   if (fd < 0) return check;
-  char buf[65536];
-  for (;;) {
-    const int n = ::_read(fd, buf, sizeof buf);
-    if (n < 0) {
-      check.error = errno;
-      check.problem = FileProblem::ReadFailed;
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > limit) {
-      check.size = text.size();
-      check.problem = FileProblem::TooLarge;
-      break;
-    }
-  }
+  AppendUpTo([fd](char* buf, std::size_t size) { return ::_read(fd, buf, static_cast<unsigned>(size)); },
+             limit, text, check);
   ::_close(fd);
   if (!check) text.clear();
   return check;
