@@ -9,6 +9,7 @@
 #include "base/AppSettings.h"
 #include "base/Fatal.h"
 #include "sheet/Canvas.h"
+#include "sheet/CellActions.h"
 #include "sheet/CellMarkup.h"
 #include "sheet/CellPainter.h"
 #include "sheet/ColumnWidths.h"
@@ -385,11 +386,8 @@ void Sheet::ReadRowTable() {
 int Sheet::MarkRoom(const CellDescriptor& cell) const {
   if (images_ == nullptr || !cell.Bound() || !handler_) return 0;
   CellDescriptor copy = cell;
-  CellAccessContext ctx;
-  ctx.cell = &copy;
-  ctx.ownerSheet = const_cast<Sheet*>(this);
-  handler_(ctx, kModeDisplay);
-  if ((ctx.state & cellstate::kMarkable) == 0) return 0;
+  const CellActionResult shown = CellActions(handler_, false).InSheet(const_cast<Sheet*>(this)).Show(copy);
+  if ((shown.ctx.state & cellstate::kMarkable) == 0) return 0;
   // The mark follows the text (a right-aligned text has it on its left):
   // a centred text needs the room on both sides to keep clear of it.
   const int room = static_cast<int>(std::lround(images_->Width() * printScale_)) + 1;
