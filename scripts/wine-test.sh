@@ -136,7 +136,10 @@ check "missing port: says so" grep -q "no such port" "$work/missing-port.err"
 sim 7 --baud 9600 --verbose --in "$initial"
 cli read --port 7 --out "$(winpath "$work/paced.cln")" >"$work/paced.out" 2>"$work/paced.err" &
 reader=$!
-for _ in $(seq 300); do grep -q frame "$work/sim7.err" 2>/dev/null && break; sleep 0.1; done
+# The read holds the port from its read request (E2) to the end; before it
+# the identity check (E0) runs on an opening of its own, and a second
+# program may take the port in between (the read is then refused, code 2).
+for _ in $(seq 300); do grep -q "frame E2" "$work/sim7.err" 2>/dev/null && break; sleep 0.1; done
 expect 2 busy-port cli info --port 7 || true
 check "busy port: says so" grep -q "COM7 is in use by another program" "$work/busy-port.err"
 paced=0
