@@ -10,7 +10,7 @@ set(TWK208_LAYERS base text sheet data file clone print tools app lint)
 # Linux, *Win.cpp for Windows; the build takes the one for its target.
 set(TWK208_base_SOURCES
   AppSettings.cpp AtomicFilePosix.cpp AtomicFileWin.cpp Csv.cpp Dialogs.cpp Fatal.cpp
-  FileAccessPosix.cpp FileAccessWin.cpp LoopTimerService.cpp PlatformPosix.cpp PlatformWin.cpp
+  FileAccess.cpp FileAccessPosix.cpp FileAccessWin.cpp LoopTimerService.cpp PlatformPosix.cpp PlatformWin.cpp
   SettingsBackend.cpp SingleInstancePosix.cpp SingleInstanceWin.cpp TimerService.cpp)
 set(TWK208_text_SOURCES
   CodePage.cpp FillText.cpp HelpFile.cpp NameTable.cpp ResourceFolder.cpp ResourceKeys.cpp

@@ -39,26 +39,7 @@ std::string HostName() {
   return host;
 }
 
-std::string MegaBytes(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
-
 }  // namespace
-
-std::string FileProblemText(const FileCheck& check, std::uint64_t limit) {
-  switch (check.problem) {
-    case FileProblem::None: return {};
-    case FileProblem::Missing: return "there is no such file";
-    case FileProblem::Folder: return "is a folder, not a file";
-    case FileProblem::NotRegular: return "is not a file (a pipe, a socket or a device)";
-    case FileProblem::TooLarge:
-      return "is " + MegaBytes(check.size) + ", far larger than any such file (at most " + MegaBytes(limit) +
-             " is read): check that it is the right file";
-    case FileProblem::NoAccess:
-      return "you may not read it (" + std::string(std::strerror(check.error)) + ")";
-    case FileProblem::ReadFailed:
-      return "cannot be read (" + std::string(std::strerror(check.error ? check.error : EIO)) + ")";
-  }
-  return {};
-}
 
 int OpenRegularFile(const std::string& path, std::uint64_t limit, FileCheck& check) {
   check = FileCheck{};
